@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+namespace morva {
+
+// The connection state shown to the user. Screens rely on this order.
+// Nothing enters `reconnecting`, but every screen labels it and treats it as busy.
+enum class VpnState { disconnected, connecting, connected, reconnecting, disconnecting, error };
+
+// The state an engine reports on its status feed.
+enum class EngineState { disconnected, connecting, connected, disconnecting, error };
+
+// One record of an engine's status feed.
+struct EngineStatus {
+    EngineState state = EngineState::disconnected;
+    std::int64_t uploadBytes = 0;
+    std::int64_t downloadBytes = 0;
+    QString elapsed = QStringLiteral("00:00:00");  // "HH:MM:SS" since the tunnel came up
+
+    bool operator==(const EngineStatus &) const = default;
+};
+
+const char *toString(VpnState state);
+const char *toString(EngineState state);
+
+} // namespace morva

@@ -1,0 +1,1 @@
+#include "models/vpn_state.h"

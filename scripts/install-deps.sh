@@ -1,0 +1,26 @@
+#!/bin/sh
+# Installs every Debian package MorvaVPN needs to build, run and test.
+# Safe to run again: apt-get skips what is already there.
+set -eu
+
+packages="
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+  qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libsystemd-dev
+  libgl-dev libxkbcommon-dev
+  fonts-inter fonts-noto-color-emoji
+  xvfb xauth trayer xdotool x11-utils
+  dbus dbus-x11 gnome-keyring libsecret-tools
+  policykit-1 perl
+"
+
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO=sudo
+else
+  SUDO=
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+# shellcheck disable=SC2086
+$SUDO apt-get install -y --no-install-recommends $packages
