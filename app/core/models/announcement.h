@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/json.h"
+
 #include <QString>
 
 #include <optional>
@@ -20,6 +22,9 @@ struct Announcement {
         const auto filled = [](const std::optional<QString> &text) { return text && !text->isEmpty(); };
         return filled(title) || filled(body) || filled(imageUrl);
     }
+
+    // Nothing unless the object has a non-empty text `id` and the result has content.
+    static std::optional<Announcement> fromJson(const Json &object);
 
     bool operator==(const Announcement &) const = default;
 };

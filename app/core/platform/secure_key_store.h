@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace morva {
+
+// A failure of the platform's secure key store (locked, no service, refused).
+class SecureStoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The platform's store for secrets: text values by key. Values never leave
+// it except through `read`; implementations must not log them.
+class SecureKeyStore {
+public:
+    virtual ~SecureKeyStore() = default;
+
+    // The stored text, or nothing when the key has no entry. Throws SecureStoreError.
+    virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
+    // Creates or replaces the entry. Throws SecureStoreError.
+    virtual QCoro::Task<void> write(QString key, QString value) = 0;
+    // Removes the entry; a missing entry is not an error. Throws SecureStoreError.
+    virtual QCoro::Task<void> remove(QString key) = 0;
+};
+
+} // namespace morva

@@ -1,0 +1,235 @@
+#include "providers/auth_provider.h"
+
+#include "models/api_exception.h"
+#include "services/api_service.h"
+#include "services/storage_service.h"
+
+#include <QPointer>
+
+namespace morva {
+
+namespace {
+
+const QString kUnexpectedError = QStringLiteral("unexpected_error");
+
+} // namespace
+
+AuthProvider::AuthProvider(ApiService &api, StorageService &storage, DemoAccount demo, QObject *parent)
+    : QObject(parent), _api(api), _storage(storage), _demo(std::move(demo))
+{
+}
+
+User AuthProvider::demoUser() const
+{
+    Json object = Json::object();
+    object["id"] = "demo-user-001";
+    object["email"] = _demo.email.toStdString();
+    object["full_name"] = "Demo Kullanıcı";
+    object["locale"] = "tr";
+    object["is_email_verified"] = true;
+    object["totp_enabled"] = false;
+    return *User::fromJson(object);
+}
+
+void AuthProvider::_setLoading(bool loading)
+{
+    _isLoading = loading;
+    emit changed();
+}
+
+bool AuthProvider::_isDemoCredentials(const QString &email, const QString &password) const
+{
+    return _demo.enabled() && email.trimmed().toLower() == _demo.email.toLower()
+        && password == _demo.password;
+}
+
+QCoro::Task<void> AuthProvider::_forgetSession()
+{
+    try {
+        co_await _storage.clearTokens();
+    } catch (...) {
+        // The session is given up in memory even when the store refuses.
+    }
+}
+
+QCoro::Task<void> AuthProvider::checkAuth()
+{
+    QPointer<AuthProvider> self(this);
+    _setLoading(true);
+    try {
+        const std::optional<QString> accessToken = co_await _storage.getAccessToken();
+        if (!self)
+            co_return;
+        if (!accessToken) {
+            _isAuthenticated = false;
+            _initialized = true;
+            _setLoading(false);
+            co_return;
+        }
+
+        const std::optional<Json> cached = co_await _storage.getUserData();
+        if (!self)
+            co_return;
+        if (cached) {
+            if (auto user = User::fromJson(*cached)) {
+                // Open the main screens now; the service confirms below.
+                _user = std::move(user);
+                _isAuthenticated = true;
+                _initialized = true;
+                emit changed();
+            } else {
+                co_await _forgetSession();
+                if (!self)
+                    co_return;
+                _user.reset();
+                _isAuthenticated = false;
+            }
+        }
+
+        std::optional<Json> confirmed;
+        bool sessionRefused = false;
+        try {
+            confirmed = co_await _api.me();
+        } catch (const ApiException &) {
+            sessionRefused = true;
+        } catch (...) {
+            // Offline or no answer in time: whatever the cache restored stays.
+        }
+        if (!self)
+            co_return;
+        if (sessionRefused) {
+            co_await _forgetSession();
+            if (!self)
+                co_return;
+            _user.reset();
+            _isAuthenticated = false;
+        } else if (confirmed && confirmed->is_object()) {
+            const auto account = confirmed->find("user");
+            std::optional<User> user =
+                account != confirmed->end() ? User::fromJson(*account) : std::nullopt;
+            if (user) {
+                _user = std::move(user);
+                _isAuthenticated = true;
+                co_await _storage.saveUserData(*account);
+                if (!self)
+                    co_return;
+            }
+        }
+    } catch (...) {
+        if (!self)
+            co_return;
+        _user.reset();
+        _isAuthenticated = false;
+    }
+    if (!self)
+        co_return;
+    _initialized = true;
+    _setLoading(false);
+}
+
+QCoro::Task<LoginResult> AuthProvider::login(QString email, QString password, std::optional<QString> totpCode)
+{
+    QPointer<AuthProvider> self(this);
+    _error.reset();
+    _setLoading(true);
+
+    if (_isDemoCredentials(email, password)) {
+        _isDemo = true;
+        _user = demoUser();
+        _isAuthenticated = true;
+        _setLoading(false);
+        co_return LoginResult::success;
+    }
+
+    try {
+        const AuthResult result = co_await _api.login(email, password, totpCode);
+        if (!self)
+            co_return LoginResult::failure;
+        if (result.requires2fa) {
+            _setLoading(false);
+            co_return LoginResult::requires2fa;
+        }
+        std::optional<User> user = result.user ? User::fromJson(*result.user) : std::nullopt;
+        if (!user)
+            throw ApiFormatError("the sign-in reply carries no account");
+        _user = std::move(user);
+        _isAuthenticated = true;
+        _isDemo = false;
+        co_await _storage.saveUserData(*result.user);
+        if (!self)
+            co_return LoginResult::success;
+        _setLoading(false);
+        co_return LoginResult::success;
+    } catch (const ApiException &exception) {
+        if (!self)
+            co_return LoginResult::failure;
+        _error = exception.error();
+    } catch (...) {
+        if (!self)
+            co_return LoginResult::failure;
+        _error = kUnexpectedError;
+    }
+    _setLoading(false);
+    co_return LoginResult::failure;
+}
+
+QCoro::Task<bool> AuthProvider::registerAccount(QString email, QString password, QString fullName,
+                                                QString locale, std::optional<QString> referralCode)
+{
+    QPointer<AuthProvider> self(this);
+    _error.reset();
+    _setLoading(true);
+    try {
+        const AuthResult result =
+            co_await _api.registerAccount(email, password, fullName, locale, referralCode);
+        if (!self)
+            co_return false;
+        std::optional<User> user = result.user ? User::fromJson(*result.user) : std::nullopt;
+        if (!user)
+            throw ApiFormatError("the registration reply carries no account");
+        _user = std::move(user);
+        _isAuthenticated = true;
+        _isDemo = false;
+        co_await _storage.saveUserData(*result.user);
+        if (!self)
+            co_return true;
+        _setLoading(false);
+        co_return true;
+    } catch (const ApiException &exception) {
+        if (!self)
+            co_return false;
+        _error = exception.error();
+    } catch (...) {
+        if (!self)
+            co_return false;
+        _error = kUnexpectedError;
+    }
+    _setLoading(false);
+    co_return false;
+}
+
+QCoro::Task<void> AuthProvider::logout()
+{
+    QPointer<AuthProvider> self(this);
+    _api.invalidateSession();
+    co_await _forgetSession();
+    if (!self)
+        co_return;
+    _user.reset();
+    _isAuthenticated = false;
+    _isDemo = false;
+    emit changed();
+}
+
+QCoro::Task<std::optional<QString>> AuthProvider::getWebAccountUrl(QString target)
+{
+    if (_isDemo)
+        co_return std::nullopt;
+    try {
+        co_return co_await _api.webAccountUrl(target);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+} // namespace morva

@@ -1,0 +1,134 @@
+#include "providers/settings_provider.h"
+
+#include "services/storage_service.h"
+
+#include <QPointer>
+#include <QStringList>
+
+namespace morva {
+
+namespace {
+
+const QStringList kSupportedLanguages = {QStringLiteral("tr"), QStringLiteral("ru"),
+                                         QStringLiteral("en")};
+const QStringList kStoredOnlyFlags = {QStringLiteral("auto_connect"), QStringLiteral("kill_switch"),
+                                      QStringLiteral("split_tunneling"),
+                                      QStringLiteral("biometric_auth")};
+
+bool isText(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QString;
+}
+
+bool isBoolean(const QVariant &value)
+{
+    return value.typeId() == QMetaType::Bool;
+}
+
+enum class Expected { text, boolean };
+
+void requireType(const QString &key, const QVariant &value, Expected expected)
+{
+    const bool matches = expected == Expected::text ? isText(value) : isBoolean(value);
+    if (!matches)
+        throw SettingValueError(QStringLiteral("setting %1 must be %2")
+                                    .arg(key, expected == Expected::text ? QStringLiteral("text")
+                                                                         : QStringLiteral("a boolean"))
+                                    .toStdString());
+}
+
+} // namespace
+
+SettingsProvider::SettingsProvider(StorageService &storage, QLocale systemLocale, QObject *parent)
+    : QObject(parent), _storage(storage), _systemLocale(std::move(systemLocale))
+{
+}
+
+QString SettingsProvider::resolveSupportedLanguage(const std::optional<QString> &code)
+{
+    if (code && kSupportedLanguages.contains(*code))
+        return *code;
+    return QStringLiteral("en");
+}
+
+std::optional<QLocale> SettingsProvider::locale() const
+{
+    if (!_languageChosen)
+        return std::nullopt;
+    return QLocale(_language);
+}
+
+QCoro::Task<void> SettingsProvider::load()
+{
+    QPointer<SettingsProvider> self(this);
+    try {
+        co_await _storage.init();
+        if (!self)
+            co_return;
+
+        const QVariant stored = co_await _storage.getSetting(QStringLiteral("language"));
+        if (!self)
+            co_return;
+        if (isText(stored) && kSupportedLanguages.contains(stored.toString())) {
+            _language = stored.toString();
+            _languageChosen = true;
+        } else {
+            _language = resolveSupportedLanguage(QLocale::languageToCode(_systemLocale.language()));
+            _languageChosen = false;
+        }
+
+        const QVariant theme =
+            co_await _storage.getSettingOr(QStringLiteral("theme"), QStringLiteral("dark"));
+        if (!self)
+            co_return;
+        _theme = theme.toString();
+
+        const QVariant notifications =
+            co_await _storage.getSettingOr(QStringLiteral("notifications"), true);
+        if (!self)
+            co_return;
+        _notifications = notifications.toBool();
+    } catch (...) {
+        // The fields keep what they reached; listeners still hear about it.
+    }
+    if (self)
+        emit changed();
+}
+
+QCoro::Task<void> SettingsProvider::update(Entries entries)
+{
+    QPointer<SettingsProvider> self(this);
+    for (const auto &[key, value] : entries) {
+        if (kStoredOnlyFlags.contains(key)) {
+            requireType(key, value, Expected::boolean);
+        } else if (key == QLatin1String("language")) {
+            requireType(key, value, Expected::text);
+            _language = value.toString();
+            _languageChosen = true;
+        } else if (key == QLatin1String("theme")) {
+            requireType(key, value, Expected::text);
+            _theme = value.toString();
+        } else if (key == QLatin1String("notifications")) {
+            requireType(key, value, Expected::boolean);
+            _notifications = value.toBool();
+        }
+        co_await _storage.saveSetting(key, value);
+        if (!self)
+            co_return;
+    }
+    emit changed();
+}
+
+QCoro::Task<void> SettingsProvider::set(QString key, QVariant value)
+{
+    Entries entries;
+    entries.append(qMakePair(std::move(key), std::move(value)));
+    co_await update(std::move(entries));
+}
+
+QCoro::Task<void> SettingsProvider::setLanguage(QString code)
+{
+    co_await set(QStringLiteral("language"), std::move(code));
+}
+
+} // namespace morva

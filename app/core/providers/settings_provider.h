@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QLocale>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+#include <stdexcept>
+
+namespace morva {
+
+class StorageService;
+
+// A setting given a value of the wrong type; `update` stops at that entry.
+class SettingValueError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// The observable holder of the user's preferences: language, theme and
+// notifications in memory, every setting persisted through StorageService.
+class SettingsProvider : public QObject {
+    Q_OBJECT
+
+public:
+    using Entries = QList<QPair<QString, QVariant>>;
+
+    // `systemLocale` stands in for the operating system's locale (tests pass their own).
+    explicit SettingsProvider(StorageService &storage, QLocale systemLocale = QLocale::system(),
+                              QObject *parent = nullptr);
+
+    QString language() const { return _language; }
+    QString theme() const { return _theme; }
+    bool notifications() const { return _notifications; }
+    bool languageChosen() const { return _languageChosen; }
+
+    // Reads the stored preferences, then notifies (also after a failure).
+    QCoro::Task<void> load();
+    // Applies and stores the entries in order, then notifies once. A value of
+    // the wrong type throws SettingValueError at its entry: the entries before
+    // it stay applied and saved, nothing after it is, and nobody is notified.
+    QCoro::Task<void> update(Entries entries);
+    QCoro::Task<void> set(QString key, QVariant value);
+    QCoro::Task<void> setLanguage(QString code);
+
+    // The chosen language when the user chose one; otherwise nothing and the
+    // interface follows the system locale.
+    std::optional<QLocale> locale() const;
+
+    static QString resolveSupportedLanguage(const std::optional<QString> &code);
+
+signals:
+    void changed();
+
+private:
+    StorageService &_storage;
+    QLocale _systemLocale;
+    QString _language = QStringLiteral("en");
+    QString _theme = QStringLiteral("dark");
+    bool _notifications = true;
+    bool _languageChosen = false;
+};
+
+} // namespace morva

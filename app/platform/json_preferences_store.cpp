@@ -1,0 +1,142 @@
+#include "platform/json_preferences_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <limits>
+
+namespace morva {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::optional<QVariant> fromJson(const Json &value)
+{
+    switch (value.type()) {
+    case Json::value_t::string: return QVariant(QString::fromStdString(value.get<std::string>()));
+    case Json::value_t::boolean: return QVariant(value.get<bool>());
+    case Json::value_t::number_integer: return QVariant::fromValue(value.get<qint64>());
+    case Json::value_t::number_unsigned: {
+        const auto number = value.get<std::uint64_t>();
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return QVariant::fromValue(static_cast<qint64>(number));
+    }
+    case Json::value_t::number_float: return QVariant(value.get<double>());
+    case Json::value_t::array: {
+        QStringList texts;
+        for (const auto &element : value) {
+            if (!element.is_string())
+                return std::nullopt;
+            texts.append(QString::fromStdString(element.get<std::string>()));
+        }
+        return QVariant(texts);
+    }
+    default: return std::nullopt;
+    }
+}
+
+Json toJson(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool: return value.toBool();
+    case QMetaType::LongLong:
+    case QMetaType::Int: return value.toLongLong();
+    case QMetaType::Double: return value.toDouble();
+    case QMetaType::QStringList: {
+        Json texts = Json::array();
+        for (const QString &text : value.toStringList())
+            texts.push_back(text.toStdString());
+        return texts;
+    }
+    default: return value.toString().toStdString();
+    }
+}
+
+} // namespace
+
+QString JsonPreferencesStore::defaultPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+        .filePath(QStringLiteral("preferences.json"));
+}
+
+JsonPreferencesStore::JsonPreferencesStore(QString filePath) : _filePath(std::move(filePath)) {}
+
+void JsonPreferencesStore::open()
+{
+    _values.clear();
+    QFile file(_filePath);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly))
+        throw PreferencesError(
+            QStringLiteral("preferences: cannot read %1: %2").arg(_filePath, file.errorString()).toStdString());
+    const Json document = Json::parse(file.readAll().toStdString(), nullptr, false);
+    file.close();
+
+    if (document.is_discarded() || !document.is_object()) {
+        const QString aside = _filePath + QStringLiteral(".corrupt");
+        QFile::remove(aside);
+        if (!QFile::rename(_filePath, aside))
+            throw PreferencesError(
+                QStringLiteral("preferences: %1 is unreadable and cannot be moved aside").arg(_filePath).toStdString());
+        return;
+    }
+    for (const auto &[key, stored] : document.items()) {
+        if (auto value = fromJson(stored))
+            _values.insert(QString::fromStdString(key), *value);
+    }
+}
+
+std::optional<QVariant> JsonPreferencesStore::value(const QString &key) const
+{
+    const auto found = _values.constFind(key);
+    if (found == _values.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+void JsonPreferencesStore::setValue(const QString &key, const QVariant &newValue)
+{
+    const auto previous = value(key);
+    _values.insert(key, newValue);
+    try {
+        _write();
+    } catch (...) {
+        if (previous)
+            _values.insert(key, *previous);
+        else
+            _values.remove(key);
+        throw;
+    }
+}
+
+void JsonPreferencesStore::_write() const
+{
+    Json document = Json::object();
+    for (auto entry = _values.constBegin(); entry != _values.constEnd(); ++entry)
+        document[entry.key().toStdString()] = toJson(entry.value());
+
+    if (!QDir().mkpath(QFileInfo(_filePath).absolutePath()))
+        throw PreferencesError(
+            QStringLiteral("preferences: cannot create the folder of %1").arg(_filePath).toStdString());
+    QSaveFile file(_filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        throw PreferencesError(
+            QStringLiteral("preferences: cannot write %1: %2").arg(_filePath, file.errorString()).toStdString());
+    file.write(QByteArray::fromStdString(document.dump(2)));
+    file.write("\n");
+    if (!file.commit())
+        throw PreferencesError(
+            QStringLiteral("preferences: cannot write %1: %2").arg(_filePath, file.errorString()).toStdString());
+}
+
+} // namespace morva

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/platform/preferences_store.h"
+
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+namespace morva {
+
+// Preferences kept as one JSON object in a file that is replaced atomically on
+// every change. JSON keeps the value types apart: text, integer (1), real
+// (1.0), boolean and list of texts.
+class JsonPreferencesStore final : public PreferencesStore {
+public:
+    // The default file: "preferences.json" in the application's configuration folder.
+    static QString defaultPath();
+
+    explicit JsonPreferencesStore(QString filePath = defaultPath());
+
+    // A file that is not a JSON object is moved aside to "<file>.corrupt" and
+    // the preferences start empty, so that it is neither lost nor overwritten.
+    void open() override;
+    std::optional<QVariant> value(const QString &key) const override;
+    void setValue(const QString &key, const QVariant &value) override;
+
+    QString filePath() const { return _filePath; }
+
+private:
+    void _write() const;
+
+    QString _filePath;
+    QMap<QString, QVariant> _values;
+};
+
+} // namespace morva
