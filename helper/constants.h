@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace morva::helper {
+
+inline constexpr std::string_view kSocketPath = "/var/run/morvavpn-helper.sock";
+#ifdef __APPLE__
+inline constexpr std::string_view kSupportDir = "/Library/Application Support/MorvaVPN";
+#else
+inline constexpr std::string_view kSupportDir = "/opt/morvavpn";
+#endif
+inline const std::string kConfigPath = std::string(kSupportDir) + "/active.json";
+inline const std::string kSingboxPath = std::string(kSupportDir) + "/sing-box";
+inline const std::string kPidPath = std::string(kSupportDir) + "/singbox.pid";
+
+inline constexpr std::array<std::string_view, 4> kAllowedOutbounds = {
+    "vless", "vmess", "trojan", "shadowsocks"};
+
+// Request limits of the wire protocol.
+inline constexpr std::size_t kMaxLineBytes = 1025;
+inline constexpr long long kMaxPayloadBytes = 4'000'000;
+inline constexpr std::size_t kReadChunkBytes = 8192;
+
+} // namespace morva::helper

@@ -1,0 +1,64 @@
+#pragma once
+
+// morva-vpn-helper: the root daemon that runs sing-box for the desktop client. The
+// wire protocol is described in request.h.
+
+#include "helper_config.h"
+#include "process_handle.h"
+#include "socket_io.h"
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morva::helper {
+
+class Helper {
+public:
+    Helper(HelperPaths paths, HelperOptions options);
+
+    // Creates the support folder, ignores SIGPIPE, sets up the socket and serves
+    // connections for ever.
+    [[noreturn]] void run();
+
+    // The listening socket; ends the process with status 1 when every attempt failed.
+    int makeSocket();
+
+    // Serves connections on listenFd one after another, until stopRequested is set
+    // (never when it is null). Also collects sing-box processes that have ended.
+    void serve(int listenFd, const std::atomic<bool>* stopRequested = nullptr);
+
+    // Serves one connection: authorise, read one request, answer. The caller closes fd.
+    void handle(int fd);
+
+    std::optional<std::string> readLine(int fd, Deadline deadline);
+    std::optional<std::string> readExactly(int fd, std::int64_t count, Deadline deadline);
+
+    // Replies without line feed: "OK" or "ERR <code>".
+    std::string start(std::string_view outboundJSON);
+    std::string stop();
+    std::optional<pid_t> readPid() const;
+    void writePid(pid_t pid) const;
+
+    // True when the pid file names a sing-box this daemon may signal and it still runs.
+    bool isTunnelRunning();
+
+private:
+    void _reply(int fd, std::string_view text) const;
+    void _terminate(ProcessHandle& process) const;
+    void _collectEndedChildren();
+
+    HelperPaths _paths;
+    HelperOptions _options;
+    // The sing-box launched by this daemon, until it is stopped or has been collected.
+    std::optional<ProcessHandle> _child;
+    // Stopped children whose exit has not been collected yet.
+    std::vector<ProcessHandle> _ending;
+};
+
+} // namespace morva::helper

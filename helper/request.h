@@ -1,0 +1,41 @@
+#pragma once
+
+// The daemon's wire protocol, one command per connection over a Unix-domain stream
+// socket. All text is UTF-8; a line ends with one line feed (LF).
+//
+//   client -> daemon                          daemon -> client
+//   "PING" LF                                 "PONG" LF
+//   "STATUS" LF                               "RUNNING" LF | "STOPPED" LF
+//   "STOP" LF                                 "OK" LF
+//   "START <n>" LF, then n bytes of JSON      "OK" LF | "ERR <code>" LF
+//
+// Error codes: unauthorized (sent before anything is read), no_command,
+// unknown_verb, bad_length, short_read, bad_outbound, outbound_type, write_config,
+// singbox_missing, spawn. The daemon closes the connection after its reply.
+//
+// The request line is read one byte at a time so the START payload stays in the
+// socket; it is at most 1,025 bytes. The payload is 1 to 4,000,000 bytes.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace morva::helper {
+
+enum class Verb { Ping, Status, Stop, Start, Unknown };
+
+struct RequestLine {
+    Verb verb = Verb::Unknown;
+    // Everything after the first space that follows the verb, when anything does.
+    std::optional<std::string_view> argument;
+};
+
+// Splits a decoded request line into its verb and argument. The view points into line.
+RequestLine parseRequestLine(std::string_view line);
+
+// The payload length announced by START, or nothing when it is missing, malformed or
+// outside 1 to 4,000,000.
+std::optional<std::int64_t> parseStartLength(std::optional<std::string_view> argument);
+
+} // namespace morva::helper

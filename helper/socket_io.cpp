@@ -1,0 +1,68 @@
+#include "socket_io.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+
+#ifndef MSG_NOSIGNAL
+#define MSG_NOSIGNAL 0 // macOS: SIGPIPE is ignored process-wide instead
+#endif
+
+namespace morva::helper {
+
+namespace {
+
+// Waits until fd is ready for events; false on error or when the deadline passes.
+bool waitReady(int fd, short events, Deadline deadline)
+{
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() < 0)
+            return false;
+        pollfd entry{fd, events, 0};
+        // Round up so a wait of under a millisecond is not spent spinning.
+        const int ready = ::poll(&entry, 1, static_cast<int>(std::min<long long>(left.count() + 1, 60'000)));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+} // namespace
+
+ssize_t readBefore(int fd, char* buffer, std::size_t size, Deadline deadline)
+{
+    for (;;) {
+        const ssize_t got = ::recv(fd, buffer, size, MSG_DONTWAIT);
+        if (got >= 0)
+            return got;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return -1;
+        if (!waitReady(fd, POLLIN, deadline))
+            return -1;
+    }
+}
+
+bool writeAllBefore(int fd, std::string_view bytes, Deadline deadline)
+{
+    while (!bytes.empty()) {
+        const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(sent));
+            continue;
+        }
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            return false;
+        if (!waitReady(fd, POLLOUT, deadline))
+            return false;
+    }
+    return true;
+}
+
+} // namespace morva::helper
