@@ -1,1 +1,47 @@
 #pragma once
+
+#include "providers/root_scope.h"
+#include "ui/app/morva_vpn_app.h"
+
+#include <QPointer>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
+namespace morva {
+
+struct PlatformServices;
+class VpnEngineApi;
+
+// The application library's entry point: shapes and shows the main window,
+// builds every long-lived service once, publishes the state holders through
+// the root scope and starts the root of the interface.
+//
+// The host keeps this object (and the platform services it was given) for the
+// whole process. Destroying it tears the root scope down first, which disposes
+// the state holders, and then the services.
+class AppMain {
+public:
+    explicit AppMain(PlatformServices &platform);
+    ~AppMain();
+    AppMain(const AppMain &) = delete;
+    AppMain &operator=(const AppMain &) = delete;
+
+    // Completes once the root has been started. A failure before that (the
+    // preferences cannot be opened, say) leaves the root unstarted.
+    QCoro::Task<> run();
+
+    RootScope &rootScope() { return m_scope; }
+    MorvaVPNApp *root() const { return m_root; }
+
+private:
+    void showWindow();
+
+    PlatformServices &m_platform;
+    struct Services;
+    std::unique_ptr<Services> m_services;
+    RootScope m_scope;  // after the services: torn down before them
+    QPointer<MorvaVPNApp> m_root;
+};
+
+} // namespace morva

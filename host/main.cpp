@@ -1,1 +1,24 @@
-int main() { return 0; }
+#include "app_main.h"
+#include "main_window.h"
+#include "register_plugins.h"
+
+#include <QApplication>
+#include <qcoro/qcorotask.h>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("MorvaVPN"));
+    QApplication::setOrganizationDomain(QStringLiteral("morvavpn.com"));
+
+    auto *window = new morva::MainWindow;
+    // The program ends once its window is gone (the tray's Quit destroys it).
+    QObject::connect(window, &QObject::destroyed, &application, &QCoreApplication::quit);
+
+    morva::PlatformServices platform = morva::registerGeneratedPlugins(window);
+    morva::AppMain app(platform);
+    QCoro::connect(app.run(), &application, [] {});
+    const int status = QApplication::exec();
+    delete window;
+    return status;
+}
