@@ -1,1 +1,0 @@
-#include "models/vpn_state.h"
