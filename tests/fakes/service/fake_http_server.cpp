@@ -1,0 +1,124 @@
+#include "fake_http_server.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+
+namespace morva::fake {
+
+namespace {
+
+constexpr qsizetype kMaxRequestBytes = 1 << 20;
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 201: return "Created";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 409: return "Conflict";
+    case 422: return "Unprocessable Entity";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+    }
+}
+
+// The request when the buffer holds a whole one; nothing when more is to come.
+// Sets `malformed` when it never can be a request.
+std::optional<HttpRequest> takeRequest(const QByteArray &buffer, bool &malformed)
+{
+    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return std::nullopt;
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+    if (requestLine.size() != 3) {
+        malformed = true;
+        return std::nullopt;
+    }
+    HttpRequest request;
+    request.method = requestLine[0];
+    const QByteArray target = requestLine[1];
+    const qsizetype question = target.indexOf('?');
+    request.path = QUrl::fromPercentEncoding(question < 0 ? target : target.left(question));
+    request.query = question < 0 ? QString() : QString::fromLatin1(target.mid(question + 1));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon <= 0)
+            continue;
+        request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    }
+    bool lengthOk = true;
+    const qsizetype length = request.headers.value("content-length", "0").toLongLong(&lengthOk);
+    if (!lengthOk || length < 0 || length > kMaxRequestBytes) {
+        malformed = true;
+        return std::nullopt;
+    }
+    if (buffer.size() < headerEnd + 4 + length)
+        return std::nullopt;
+    request.body = buffer.mid(headerEnd + 4, length);
+    return request;
+}
+
+QByteArray serialize(const HttpResponse &response)
+{
+    QByteArray bytes = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
+    for (const auto &[name, value] : response.headers)
+        bytes += name + ": " + value + "\r\n";
+    bytes += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    bytes += "Connection: close\r\n\r\n";
+    bytes += response.body;
+    return bytes;
+}
+
+} // namespace
+
+FakeHttpServer::FakeHttpServer(Handler handler, QObject *parent)
+    : QObject(parent), _handler(std::move(handler))
+{
+    connect(&_server, &QTcpServer::newConnection, this, &FakeHttpServer::_onConnection);
+}
+
+bool FakeHttpServer::listen(const QHostAddress &address, quint16 port)
+{
+    return _server.listen(address, port);
+}
+
+void FakeHttpServer::_onConnection()
+{
+    while (QTcpSocket *socket = _server.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+            buffer->append(socket->readAll());
+            bool malformed = buffer->size() > kMaxRequestBytes;
+            const std::optional<HttpRequest> request = malformed ? std::nullopt : takeRequest(*buffer, malformed);
+            if (malformed) {
+                socket->write(serialize(HttpResponse{400, {}, "bad request", 0}));
+                socket->disconnectFromHost();
+                return;
+            }
+            if (!request)
+                return;
+            disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+            const HttpResponse response = _handler(*request);
+            QPointer<QTcpSocket> guard(socket);
+            const auto answer = [guard, bytes = serialize(response)] {
+                if (!guard)
+                    return;
+                guard->write(bytes);
+                guard->disconnectFromHost();
+            };
+            if (response.delayMs > 0)
+                QTimer::singleShot(response.delayMs, socket, answer);
+            else
+                answer();
+        });
+    }
+}
+
+} // namespace morva::fake

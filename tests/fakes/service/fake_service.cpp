@@ -1,0 +1,297 @@
+#include "fake_service.h"
+
+#include <QRandomGenerator>
+#include <QUrlQuery>
+
+namespace morva::fake {
+
+namespace {
+
+const QString kApi = QStringLiteral("/api/mobile/v1");
+
+HttpResponse jsonResponse(int status, const Json &object)
+{
+    return HttpResponse{status, {{"Content-Type", "application/json"}}, QByteArray::fromStdString(object.dump()), 0};
+}
+
+HttpResponse ok(const Json &data)
+{
+    return jsonResponse(200, Json{{"success", true}, {"data", data}});
+}
+
+HttpResponse failure(int status, const char *code)
+{
+    return jsonResponse(status, Json{{"success", false}, {"error", code}});
+}
+
+std::optional<QString> text(const Json &object, const char *key)
+{
+    if (!object.is_object() || !object.contains(key) || !object[key].is_string())
+        return std::nullopt;
+    return QString::fromStdString(object[key].get<std::string>());
+}
+
+} // namespace
+
+FakeService::Override FakeService::Override::error(int status, const QByteArray &code, int times)
+{
+    return Override{status, "application/json",
+                    QByteArray::fromStdString(Json{{"success", false}, {"error", code.toStdString()}}.dump()), 0,
+                    times};
+}
+
+FakeService::Override FakeService::Override::htmlPage(int status, int times)
+{
+    return Override{status, "text/html",
+                    "<html><head><title>Bad Gateway</title></head><body><h1>502</h1></body></html>", 0, times};
+}
+
+FakeService::Override FakeService::Override::slow(int delayMs, int times)
+{
+    return Override{0, {}, {}, delayMs, times};
+}
+
+Json FakeService::Recorded::json() const
+{
+    return Json::parse(body.toStdString(), nullptr, false);
+}
+
+FakeService::FakeService(QObject *parent)
+    : QObject(parent), _http([this](const HttpRequest &request) { return _handle(request); }),
+      _subscription(defaultSubscription())
+{
+    _accounts.append({QStringLiteral("u-1001"), QString::fromLatin1(kUserEmail), QString::fromLatin1(kPassword),
+                      QStringLiteral("Ada Lovelace"), std::nullopt});
+    _accounts.append({QStringLiteral("u-1002"), QString::fromLatin1(kTwoFactorEmail),
+                      QString::fromLatin1(kPassword), QStringLiteral("Alan Turing"),
+                      QString::fromLatin1(kTotpCode)});
+    _announcement = Json{{"id", "ann-1"}, {"title", "Maintenance tonight"},
+                         {"body", "Servers restart at 02:00."}, {"severity", "warning"}};
+}
+
+FakeService::Subscription FakeService::defaultSubscription()
+{
+    Subscription subscription;
+    const QByteArray links =
+        "vless://0b1e7f8a-3c2d-4e5f-8a9b-1c2d3e4f5a6b@de.example.net:443?encryption=none&security=tls"
+        "&sni=de.example.net&type=tcp#Almanya%2C%20Frankfurt\n"
+        "trojan://fake-trojan-secret@nl.example.net:443?security=tls&sni=nl.example.net#Hollanda%2C%20Amsterdam\n"
+        "vless://0b1e7f8a-3c2d-4e5f-8a9b-1c2d3e4f5a6b@us.example.net:443?encryption=none&security=tls"
+        "&sni=us.example.net&type=tcp#ABD%2C%20New%20York\n";
+    subscription.body = links.toBase64();
+    const qint64 expire = QDateTime::currentSecsSinceEpoch() + 30 * 24 * 3600;
+    subscription.headers = {
+        {"subscription-userinfo",
+         "upload=1048576; download=2147483648; total=10737418240; expire=" + QByteArray::number(expire)},
+        {"profile-title", "base64:" + QByteArray("Morva Test").toBase64()},
+        {"announce", "Welcome to the test service"},
+    };
+    return subscription;
+}
+
+bool FakeService::listen(quint16 port)
+{
+    return _http.listen(QHostAddress::LocalHost, port);
+}
+
+QString FakeService::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(_http.port());
+}
+
+void FakeService::expireAccessTokens()
+{
+    _accessTokens.clear();
+}
+
+void FakeService::revokeRefreshTokens()
+{
+    _refreshTokens.clear();
+}
+
+QString FakeService::_newToken(const char *prefix)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(QLatin1String(prefix))
+        .arg(++_tokenCounter)
+        .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+}
+
+QPair<QString, QString> FakeService::issueTokens(const QString &email)
+{
+    const QString access = _newToken("at");
+    const QString refresh = _newToken("rt");
+    _accessTokens.insert(access, {email, QDateTime::currentDateTimeUtc().addSecs(_accessLifetime.count())});
+    _refreshTokens.insert(refresh, email);
+    return {access, refresh};
+}
+
+void FakeService::setOverride(const QString &path, Override override)
+{
+    _overrides.insert(path, std::move(override));
+}
+
+void FakeService::clearOverrides()
+{
+    _overrides.clear();
+}
+
+QList<FakeService::Recorded> FakeService::requestsTo(const QString &path) const
+{
+    QList<Recorded> matching;
+    for (const Recorded &request : _requests) {
+        if (request.path == path)
+            matching.append(request);
+    }
+    return matching;
+}
+
+Json FakeService::_userJson(const Account &account) const
+{
+    return Json{{"id", account.id.toStdString()},
+                {"email", account.email.toStdString()},
+                {"full_name", account.fullName.toStdString()},
+                {"avatar_url", nullptr},
+                {"locale", "en"},
+                {"is_email_verified", true},
+                {"totp_enabled", account.totpCode.has_value()}};
+}
+
+std::optional<QString> FakeService::_authorizedEmail(const HttpRequest &request) const
+{
+    const QByteArray authorization = request.headers.value("authorization");
+    if (!authorization.startsWith("Bearer "))
+        return std::nullopt;
+    const auto found = _accessTokens.constFind(QString::fromUtf8(authorization.mid(7)));
+    if (found == _accessTokens.constEnd() || found->second < QDateTime::currentDateTimeUtc())
+        return std::nullopt;
+    return found->first;
+}
+
+HttpResponse FakeService::_handle(const HttpRequest &request)
+{
+    _requests.append({request.method, request.path, request.query, request.headers, request.body});
+
+    int delayMs = 0;
+    auto override = _overrides.find(request.path);
+    if (override != _overrides.end()) {
+        const Override current = *override;
+        if (override->times > 0 && --override->times == 0)
+            _overrides.erase(override);
+        if (current.status != 0) {
+            return HttpResponse{current.status, {{"Content-Type", current.contentType}}, current.body,
+                                current.delayMs};
+        }
+        delayMs = current.delayMs;
+    }
+    HttpResponse response = _route(request);
+    response.delayMs = delayMs;
+    return response;
+}
+
+HttpResponse FakeService::_route(const HttpRequest &request)
+{
+    const Json body = Json::parse(request.body.toStdString(), nullptr, false);
+    const bool post = request.method == "POST";
+    const QString &path = request.path;
+
+    if (path == kApi + QStringLiteral("/auth/login") && post)
+        return _login(body);
+    if (path == kApi + QStringLiteral("/auth/register") && post)
+        return _register(body);
+    if (path == kApi + QStringLiteral("/auth/refresh") && post)
+        return _refresh(body);
+    if (path.startsWith(QStringLiteral("/sub/")) && request.method == "GET")
+        return _subscriptionDocument();
+    if (!path.startsWith(kApi))
+        return failure(404, "not_found");
+
+    const std::optional<QString> email = _authorizedEmail(request);
+    if (!email)
+        return failure(401, "unauthorized");
+    const auto account = std::find_if(_accounts.cbegin(), _accounts.cend(),
+                                      [&](const Account &candidate) { return candidate.email == *email; });
+    if (account == _accounts.cend())
+        return failure(401, "unauthorized");
+
+    if (path == kApi + QStringLiteral("/me") && request.method == "GET")
+        return ok(Json{{"user", _userJson(*account)}});
+    if (path == kApi + QStringLiteral("/vpn/subscription") && request.method == "GET") {
+        if (!_hasSubscription)
+            return failure(404, "no_subscription");
+        return ok(Json{{"url", (baseUrl() + QStringLiteral("/sub/") + account->id).toStdString()}});
+    }
+    if (path == kApi + QStringLiteral("/auth/web-session") && post) {
+        const auto target = text(body, "target");
+        if (target != QStringLiteral("account") && target != QStringLiteral("subscription"))
+            return failure(422, "validation_error");
+        return ok(Json{{"url", (baseUrl() + QStringLiteral("/web/") + *target + QStringLiteral("?session=")
+                                + _newToken("ws")).toStdString()}});
+    }
+    if (path == kApi + QStringLiteral("/announcement") && request.method == "GET")
+        return ok(Json{{"announcement", _announcement ? *_announcement : Json(nullptr)}});
+    return failure(404, "not_found");
+}
+
+HttpResponse FakeService::_login(const Json &body)
+{
+    const auto email = text(body, "email");
+    const auto password = text(body, "password");
+    if (!email || !password)
+        return failure(422, "validation_error");
+    const auto account = std::find_if(_accounts.cbegin(), _accounts.cend(), [&](const Account &candidate) {
+        return candidate.email.compare(email->trimmed(), Qt::CaseInsensitive) == 0;
+    });
+    if (account == _accounts.cend() || account->password != *password)
+        return failure(400, "invalid_credentials");
+    if (account->totpCode) {
+        const auto code = text(body, "totp_code");
+        if (!code)
+            return ok(Json{{"requires_2fa", true}});
+        if (*code != *account->totpCode)
+            return failure(400, "invalid_totp");
+    }
+    const auto [access, refresh] = issueTokens(account->email);
+    return ok(Json{{"access_token", access.toStdString()},
+                   {"refresh_token", refresh.toStdString()},
+                   {"user", _userJson(*account)}});
+}
+
+HttpResponse FakeService::_register(const Json &body)
+{
+    const auto email = text(body, "email");
+    const auto password = text(body, "password");
+    const auto fullName = text(body, "full_name");
+    if (!email || !password || !fullName || !email->contains(QLatin1Char('@')) || password->size() < 8)
+        return failure(422, "validation_error");
+    for (const Account &account : _accounts) {
+        if (account.email.compare(*email, Qt::CaseInsensitive) == 0)
+            return failure(409, "email_already_registered");
+    }
+    Account account{QStringLiteral("u-%1").arg(2000 + _accounts.size()), *email, *password, *fullName, std::nullopt};
+    _accounts.append(account);
+    const auto [access, refresh] = issueTokens(account.email);
+    return ok(Json{{"access_token", access.toStdString()},
+                   {"refresh_token", refresh.toStdString()},
+                   {"user", _userJson(account)}});
+}
+
+HttpResponse FakeService::_refresh(const Json &body)
+{
+    const auto token = text(body, "refresh_token");
+    if (!token || !_refreshTokens.contains(*token))
+        return failure(401, "invalid_refresh_token");
+    const QString email = _refreshTokens.take(*token);  // each refresh token works once
+    const auto [access, refresh] = issueTokens(email);
+    return ok(Json{{"access_token", access.toStdString()}, {"refresh_token", refresh.toStdString()}});
+}
+
+HttpResponse FakeService::_subscriptionDocument() const
+{
+    HttpResponse response{_subscription.status, _subscription.headers, _subscription.body, 0};
+    if (!_subscription.contentType.isEmpty())
+        response.headers.append({"Content-Type", _subscription.contentType});
+    return response;
+}
+
+} // namespace morva::fake

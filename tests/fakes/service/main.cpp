@@ -1,0 +1,49 @@
+// morva-fake-service: the stand-in service on a local port, for running the
+// client by hand without the real service.
+#include "fake_service.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("morva-fake-service"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A stand-in MorvaVPN service on 127.0.0.1."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port to listen on (default 8787)."),
+                                        QStringLiteral("port"), QStringLiteral("8787"));
+    const QCommandLineOption lifetimeOption(QStringLiteral("token-lifetime"),
+                                            QStringLiteral("Seconds an access token stays valid (default 3600)."),
+                                            QStringLiteral("seconds"), QStringLiteral("3600"));
+    parser.addOption(portOption);
+    parser.addOption(lifetimeOption);
+    parser.process(app);
+
+    bool portOk = false;
+    const uint port = parser.value(portOption).toUInt(&portOk);
+    bool lifetimeOk = false;
+    const int lifetime = parser.value(lifetimeOption).toInt(&lifetimeOk);
+    if (!portOk || port > 65535 || !lifetimeOk || lifetime <= 0) {
+        std::fprintf(stderr, "morva-fake-service: --port needs 0-65535 and --token-lifetime a positive number\n");
+        return 2;
+    }
+
+    morva::fake::FakeService service;
+    service.setAccessTokenLifetime(std::chrono::seconds(lifetime));
+    if (!service.listen(static_cast<quint16>(port))) {
+        std::fprintf(stderr, "morva-fake-service: cannot listen on port %u: %s\n", port,
+                     qPrintable(service.errorString()));
+        return 1;
+    }
+    std::printf("morva-fake-service: listening on %s\n", qPrintable(service.baseUrl()));
+    std::printf("  accounts: %s and %s (second factor %s), password %s\n", morva::fake::FakeService::kUserEmail,
+                morva::fake::FakeService::kTwoFactorEmail, morva::fake::FakeService::kTotpCode,
+                morva::fake::FakeService::kPassword);
+    std::fflush(stdout);
+    return app.exec();
+}
