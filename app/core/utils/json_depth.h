@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+namespace morva::json {
+
+// Deepest nesting that JSON from a subscription may have. Real client
+// configurations stay below ten levels; the limit keeps the recursive parts of
+// the JSON library (encoding, copying) far from the end of the stack.
+inline constexpr int kMaxNesting = 128;
+
+// Whether the arrays and objects in `text` nest no deeper than `maxDepth`.
+// Brackets inside strings are not counted. The text need not be valid JSON.
+bool nestingWithin(std::string_view text, int maxDepth = kMaxNesting);
+
+} // namespace morva::json

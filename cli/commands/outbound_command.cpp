@@ -1,0 +1,57 @@
+// Converts one share link or Xray configuration into the sing-box outbound
+// object that would be sent to the helper daemon.
+#include "commands/commands.h"
+
+#include "cli_io.h"
+#include "services/singbox_config_builder.h"
+
+namespace morva::cli {
+
+namespace {
+
+int runOutbound(const Command &command, const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption jsonOption(QStringLiteral("json"), QString(), QStringLiteral("FILE"));
+    parser.addOption(jsonOption);
+    if (const auto status = parseArguments(parser, command, arguments))
+        return *status;
+    const QStringList links = parser.positionalArguments();
+    const bool fromJson = parser.isSet(jsonOption);
+    if (fromJson == (links.size() == 1) || links.size() > 1)
+        return usageError(command, QStringLiteral("give either one LINK or --json FILE"));
+
+    VpnProfile profile{QStringLiteral("Server"), std::nullopt, std::nullopt, true};
+    if (fromJson) {
+        const auto content = readInput(parser.value(jsonOption));
+        if (!content)
+            return kFailure;
+        profile.rawJson = QString::fromUtf8(*content);
+    } else {
+        profile.uri = links.first();
+    }
+
+    try {
+        printOut(SingboxConfigBuilder::toCompactJson(SingboxConfigBuilder::outboundFor(profile)));
+    } catch (const SingboxConfigException &error) {
+        printError(error.code);
+        return kFailure;
+    }
+    return kSuccess;
+}
+
+} // namespace
+
+Command outboundCommand()
+{
+    Command command;
+    command.name = QStringLiteral("outbound");
+    command.usage = QStringLiteral("LINK | --json FILE");
+    command.summary = QStringLiteral(
+        "Convert a share link, or an Xray JSON configuration (FILE or - for standard input), into the "
+        "sing-box outbound object; on failure print its code.");
+    command.run = [command](const QStringList &arguments) { return runOutbound(command, arguments); };
+    return command;
+}
+
+} // namespace morva::cli
