@@ -2,7 +2,7 @@
 
 namespace morva {
 
-const char *toString(VpnState state)
+const char *stateName(VpnState state)
 {
     switch (state) {
     case VpnState::disconnected: return "disconnected";
@@ -15,7 +15,7 @@ const char *toString(VpnState state)
     return "unknown";
 }
 
-const char *toString(EngineState state)
+const char *stateName(EngineState state)
 {
     switch (state) {
     case EngineState::disconnected: return "disconnected";

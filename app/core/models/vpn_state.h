@@ -23,7 +23,7 @@ struct EngineStatus {
     bool operator==(const EngineStatus &) const = default;
 };
 
-const char *toString(VpnState state);
-const char *toString(EngineState state);
+const char *stateName(VpnState state);
+const char *stateName(EngineState state);
 
 } // namespace morva

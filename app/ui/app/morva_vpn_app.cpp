@@ -33,7 +33,7 @@ MorvaVPNApp::MorvaVPNApp(RootScope &scope, QWidget *parent)
 
 void MorvaVPNApp::redraw()
 {
-    m_status->setText(QString::fromLatin1(toString(m_scope.get<VpnProvider>().state())));
+    m_status->setText(QString::fromLatin1(stateName(m_scope.get<VpnProvider>().state())));
 }
 
 } // namespace morva

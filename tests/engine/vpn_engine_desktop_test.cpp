@@ -1,0 +1,231 @@
+// The desktop engine and VpnProvider against the real daemon (on a background
+// thread, in a temporary folder) with the stand-in sing-box.
+
+#include "helper_fixture.h"
+#include "providers/vpn_provider.h"
+#include "services/helper_client.h"
+#include "services/vpn_engine_desktop.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <qcoro/qcorotask.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+using morva::helper::test::HelperFolder;
+using morva::helper::test::RunningHelper;
+
+namespace morva {
+
+namespace {
+
+VpnProfile profileTo(const QString &server)
+{
+    return VpnProfile{QStringLiteral("Test"), std::nullopt,
+                      QStringLiteral("vless://0b8a2f3c-7d4e-4f11-9a6b-2c5d8e9f1a3b@%1:443?security=tls&sni=%1#Test")
+                          .arg(server),
+                      true};
+}
+
+DesktopEngineTimings fastEngineTimings()
+{
+    DesktopEngineTimings timings;
+    timings.pollInterval = 20ms;
+    timings.pollTries = 5;
+    timings.installPings = 3;
+    timings.installPingGap = 10ms;
+    return timings;
+}
+
+// No payload anywhere: an installation attempt fails before asking anyone.
+HelperInstallSource noPayload()
+{
+    HelperInstallSource source;
+    source.executableDir = QStringLiteral("/nonexistent/bin");
+    source.runPrivileged = [](QString) -> QCoro::Task<bool> { co_return false; };
+    return source;
+}
+
+QList<EngineState> states(const QSignalSpy &spy)
+{
+    QList<EngineState> result;
+    for (const QList<QVariant> &record : spy)
+        result << record.first().value<EngineStatus>().state;
+    return result;
+}
+
+// A raw client that connects and says nothing, keeping the one-at-a-time
+// daemon busy until its connection deadline.
+int holdTheDaemon(const std::string &socketPath)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    return fd;
+}
+
+} // namespace
+
+class VpnEngineDesktopTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<HelperFolder> folder;
+    std::unique_ptr<RunningHelper> daemon;
+    std::unique_ptr<HelperClient> client;
+    std::unique_ptr<VpnEngineDesktop> engine;
+
+    void startDaemon()
+    {
+        daemon = std::make_unique<RunningHelper>(*folder);
+        if (::getuid() != 0)
+            daemon->setConsoleUser(static_cast<int>(::getuid()));
+    }
+
+private slots:
+    void initTestCase() { qRegisterMetaType<EngineStatus>(); }
+
+    void init()
+    {
+        folder = std::make_unique<HelperFolder>();
+        client = std::make_unique<HelperClient>(QString::fromStdString(folder->paths().socketPath));
+        engine = std::make_unique<VpnEngineDesktop>(*client, noPayload(), fastEngineTimings());
+    }
+    void cleanup()
+    {
+        engine.reset();
+        daemon.reset();
+        client.reset();
+        folder.reset();
+    }
+
+    void providerConnectsAndDisconnects()
+    {
+        startDaemon();
+        VpnProvider provider(nullptr, engine.get(), nullptr, nullptr);
+        QCoro::waitFor(provider.switchTo(profileTo(QStringLiteral("eu1.example.net"))));
+        QSignalSpy records(engine.get(), &VpnEngineApi::statusStream);
+
+        QVERIFY(QCoro::waitFor(provider.connect()));
+        QTRY_COMPARE(provider.state(), VpnState::connected);
+        QVERIFY(QCoro::waitFor(client->isRunning()));
+        QVERIFY(folder->fakeLog().contains("start "));
+        QCOMPARE(records.last().first().value<EngineStatus>().elapsed, QStringLiteral("00:00:00"));
+
+        QCoro::waitFor(provider.disconnect());
+        QCOMPARE(provider.state(), VpnState::disconnected);
+        QVERIFY(!QCoro::waitFor(client->isRunning()));
+        QCOMPARE(states(records), (QList<EngineState>{EngineState::connecting, EngineState::connected,
+                                                      EngineState::disconnecting, EngineState::disconnected}));
+        QVERIFY(!provider.errorCode().has_value());
+    }
+
+    void aSingboxThatEndsAtOnceGivesAnErrorAfterThePolls()
+    {
+        // Polls far enough apart for the stand-in to have ended before the first.
+        DesktopEngineTimings timings = fastEngineTimings();
+        timings.pollInterval = 400ms;
+        timings.pollTries = 3;
+        engine = std::make_unique<VpnEngineDesktop>(*client, noPayload(), timings);
+        startDaemon();
+        VpnProvider provider(nullptr, engine.get(), nullptr, nullptr);
+        QCoro::waitFor(provider.switchTo(profileTo(QStringLiteral("exit-now"))));
+        QSignalSpy records(engine.get(), &VpnEngineApi::statusStream);
+
+        QVERIFY(QCoro::waitFor(provider.connect()));
+        QTRY_COMPARE(provider.state(), VpnState::error);
+        QCOMPARE(provider.errorCode(), std::optional<QString>("vpn_error"));
+        QCOMPARE(states(records), (QList<EngineState>{EngineState::connecting, EngineState::error}));
+    }
+
+    void aFailedInstallationIsPermissionDenied()
+    {
+        // No daemon listens, and there is nothing to install.
+        VpnProvider provider(nullptr, engine.get(), nullptr, nullptr);
+        QCoro::waitFor(provider.switchTo(profileTo(QStringLiteral("eu1.example.net"))));
+        QVERIFY(!QCoro::waitFor(provider.connect()));
+        QCOMPARE(provider.state(), VpnState::disconnected);
+        QCOMPARE(provider.errorCode(), std::optional<QString>("permission_denied"));
+    }
+
+    void aRefusedStartFailsTheConnect()
+    {
+        // The daemon's sing-box is missing: START is refused and the reply is passed on.
+        folder = std::make_unique<HelperFolder>(false);
+        client = std::make_unique<HelperClient>(QString::fromStdString(folder->paths().socketPath));
+        engine = std::make_unique<VpnEngineDesktop>(*client, noPayload(), fastEngineTimings());
+        startDaemon();
+        const EngineFailure failure = QCoro::waitFor(engine->connect(profileTo(QStringLiteral("eu1.example.net"))));
+        QCOMPARE(failure, std::optional<QString>("helper_start_failed:ERR singbox_missing"));
+    }
+
+    void anUnconvertibleProfileFailsBeforeTheDaemonIsAsked()
+    {
+        startDaemon();
+        const VpnProfile broken{QStringLiteral("X"), std::nullopt, QStringLiteral("vless://@:443"), true};
+        const EngineFailure failure = QCoro::waitFor(engine->connect(broken));
+        QVERIFY(failure.has_value());
+        QVERIFY2(failure->startsWith(QLatin1String("SingboxConfigException(")), qPrintable(*failure));
+        QVERIFY(folder->fakeLog().isEmpty());
+    }
+
+    void disconnectWhileTheStartIsInFlight()
+    {
+        startDaemon();
+        const int blocker = holdTheDaemon(folder->paths().socketPath);
+        QSignalSpy records(engine.get(), &VpnEngineApi::statusStream);
+
+        auto connecting = engine->connect(profileTo(QStringLiteral("eu1.example.net")));
+        QCoro::waitFor(engine->disconnect());
+        const EngineFailure failure = QCoro::waitFor(std::move(connecting));
+        ::close(blocker);
+
+        QVERIFY(!failure.has_value());
+        QTest::qWait(150);  // several poll intervals: a started check would have reported by now
+        QCOMPARE(states(records), (QList<EngineState>{EngineState::connecting, EngineState::disconnecting,
+                                                      EngineState::disconnected}));
+    }
+
+    void disconnectWithoutAHelper()
+    {
+        QSignalSpy records(engine.get(), &VpnEngineApi::statusStream);
+        QCoro::waitFor(engine->disconnect());
+        QCOMPARE(states(records), (QList<EngineState>{EngineState::disconnecting, EngineState::disconnected}));
+    }
+
+    void afterDisposeNothingIsEmitted()
+    {
+        startDaemon();
+        QSignalSpy records(engine.get(), &VpnEngineApi::statusStream);
+        engine->dispose();
+        QVERIFY(!QCoro::waitFor(engine->connect(profileTo(QStringLiteral("eu1.example.net")))).has_value());
+        QVERIFY(QCoro::waitFor(client->isRunning()));  // the daemon was still asked
+        QCoro::waitFor(engine->disconnect());
+        QCOMPARE(records.count(), 0);
+    }
+
+    void elapsedText_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "00:00:00";
+        QTest::newRow("one of each") << qint64(3661) << "01:01:01";
+        QTest::newRow("a day and more") << qint64(26 * 3600 + 3 * 60 + 4) << "26:03:04";
+        QTest::newRow("hundreds of hours") << qint64(123 * 3600 + 59) << "123:00:59";
+    }
+    void elapsedText()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(VpnEngineDesktop::formatElapsed(std::chrono::seconds(seconds)), text);
+    }
+};
+
+} // namespace morva
+
+QTEST_GUILESS_MAIN(morva::VpnEngineDesktopTest)
+#include "vpn_engine_desktop_test.moc"
