@@ -1,0 +1,243 @@
+// Local storage and settings: the keychain through a real Secret Service and
+// the preferences file, seen through StorageService and SettingsProvider.
+#include "account_fixture.h"
+#include "providers/settings_provider.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace morva;
+using namespace morva::testing;
+
+class StorageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keychainRoundTrip()
+    {
+        KeychainKeyStore store(QStringLiteral("MorvaVPN-test-roundtrip"));
+        QCOMPARE(awaitTask(store.read(QStringLiteral("absent"))), std::nullopt);
+        awaitTask(store.write(QStringLiteral("k"), QStringLiteral("first ü")));
+        awaitTask(store.write(QStringLiteral("k"), QStringLiteral("second ü")));
+        QCOMPARE(awaitTask(store.read(QStringLiteral("k"))), QStringLiteral("second ü"));
+        awaitTask(store.remove(QStringLiteral("k")));
+        QCOMPARE(awaitTask(store.read(QStringLiteral("k"))), std::nullopt);
+        awaitTask(store.remove(QStringLiteral("k")));  // removing nothing is fine
+    }
+
+    void clearTokensKeepsHwid()
+    {
+        StorageFixture f;
+        awaitTask(f.storage->setAccessToken(QStringLiteral("secret-access")));
+        awaitTask(f.storage->setRefreshToken(QStringLiteral("secret-refresh")));
+        awaitTask(f.storage->saveUserData(Json{{"id", "u1"}, {"email", "a@b.c"}}));
+        awaitTask(f.storage->setHwid(QStringLiteral("0123456789abcdef0123456789abcdef01234567")));
+        QVERIFY(awaitTask(f.storage->getUserData()).has_value());
+
+        awaitTask(f.storage->clearTokens());
+
+        QCOMPARE(stored(f.storage->getAccessToken()), std::nullopt);
+        QCOMPARE(stored(f.storage->getRefreshToken()), std::nullopt);
+        QCOMPARE(awaitTask(f.storage->getUserData()), std::nullopt);
+        QCOMPARE(stored(f.storage->getHwid()), QStringLiteral("0123456789abcdef0123456789abcdef01234567"));
+    }
+
+    void userDataKeepsMemberOrderAndRejectsNonObjects()
+    {
+        StorageFixture f;
+        const Json user = {{"id", "u1"}, {"email", "a@b.c"}, {"full_name", nullptr}, {"avatar_url", "x"}};
+        awaitTask(f.storage->saveUserData(user));
+        QCOMPARE(awaitTask(f.storage->getUserData())->dump(), user.dump());
+
+        auto keys = std::make_unique<KeychainKeyStore>(QStringLiteral("MorvaVPN-test-corrupt"));
+        awaitTask(keys->write(QStringLiteral("user_data"), QStringLiteral("{not json")));
+        StorageService corrupt(std::move(keys), std::make_unique<JsonPreferencesStore>(f.preferencesPath));
+        QCOMPARE(awaitTask(corrupt.getUserData()), std::nullopt);
+        awaitTask(corrupt.saveUserData(Json::array({1, 2})));
+        QCOMPARE(awaitTask(corrupt.getUserData()), std::nullopt);
+        awaitTask(corrupt.clearTokens());
+    }
+
+    void settingsKeepTheirType_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("readBack");
+        QTest::newRow("text") << QVariant(QStringLiteral("light")) << QVariant(QStringLiteral("light"));
+        QTest::newRow("text false stays text") << QVariant(QStringLiteral("false")) << QVariant(QStringLiteral("false"));
+        QTest::newRow("integer") << QVariant(42) << QVariant::fromValue(qint64(42));
+        QTest::newRow("whole real stays real") << QVariant(1.0) << QVariant(1.0);
+        QTest::newRow("boolean") << QVariant(false) << QVariant(false);
+        QTest::newRow("list of texts") << QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b")})
+                                       << QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b")});
+        QTest::newRow("absent is stored as null text") << QVariant() << QVariant(QStringLiteral("null"));
+        QTest::newRow("map as JSON text") << QVariant(QVariantMap{{QStringLiteral("a"), 1}})
+                                          << QVariant(QStringLiteral("{\"a\":1}"));
+    }
+
+    void settingsKeepTheirType()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, readBack);
+        StorageFixture f;
+        awaitTask(f.storage->saveSetting(QStringLiteral("probe"), value));
+
+        // A second store on the same file stands for the next start of the client.
+        StorageService restarted(std::make_unique<KeychainKeyStore>(QStringLiteral("MorvaVPN-test-unused")),
+                                 std::make_unique<JsonPreferencesStore>(f.preferencesPath));
+        const QVariant loaded = awaitTask(restarted.getSetting(QStringLiteral("probe")));
+        QCOMPARE(loaded.typeId(), readBack.typeId());
+        QCOMPARE(loaded, readBack);
+    }
+
+    void settingOfAnotherTypeReadsAsDefault()
+    {
+        StorageFixture f;
+        awaitTask(f.storage->saveSetting(QStringLiteral("notifications"), QStringLiteral("false")));
+        QCOMPARE(awaitTask(f.storage->getSettingOr(QStringLiteral("notifications"), true)), QVariant(true));
+        awaitTask(f.storage->saveSetting(QStringLiteral("notifications"), false));
+        QCOMPARE(awaitTask(f.storage->getSettingOr(QStringLiteral("notifications"), true)), QVariant(false));
+        QCOMPARE(awaitTask(f.storage->getSetting(QStringLiteral("never_set"))), QVariant());
+    }
+
+    void preferencesFileHoldsSettingsOnlyUnderTheirPrefix()
+    {
+        StorageFixture f;
+        awaitTask(f.storage->setAccessToken(QStringLiteral("tok-SECRET-1")));
+        awaitTask(f.storage->setRefreshToken(QStringLiteral("tok-SECRET-2")));
+        awaitTask(f.storage->saveSetting(QStringLiteral("theme"), QStringLiteral("light")));
+        QFile file(f.preferencesPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.contains("\"settings_theme\": \"light\""));
+        QVERIFY(!text.contains("SECRET"));
+        awaitTask(f.storage->clearTokens());
+    }
+
+    void corruptPreferencesAreMovedAsideNotLost()
+    {
+        StorageFixture f;
+        {
+            QFile file(f.preferencesPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\"settings_theme\": \"li");
+        }
+        QCOMPARE(awaitTask(f.storage->getSetting(QStringLiteral("theme"))), QVariant());
+        QVERIFY(QFile::exists(f.preferencesPath + QStringLiteral(".corrupt")));
+        awaitTask(f.storage->saveSetting(QStringLiteral("theme"), QStringLiteral("dark")));
+        QCOMPARE(awaitTask(f.storage->getSetting(QStringLiteral("theme"))), QVariant(QStringLiteral("dark")));
+    }
+
+    void unwritablePreferencesFail()
+    {
+        StorageFixture f;
+        QVERIFY(QFile(f.folder.filePath(QStringLiteral("blocker"))).open(QIODevice::WriteOnly));
+        StorageService blocked(std::make_unique<KeychainKeyStore>(QStringLiteral("MorvaVPN-test-unused")),
+                               std::make_unique<JsonPreferencesStore>(f.folder.filePath(QStringLiteral("blocker/p.json"))));
+        QVERIFY_THROWS_EXCEPTION(PreferencesError,
+                                 awaitTask(blocked.saveSetting(QStringLiteral("theme"), QStringLiteral("x"))));
+        QCOMPARE(awaitTask(blocked.getSetting(QStringLiteral("theme"))), QVariant());
+    }
+
+    void loadFollowsSystemOrStoredLanguage_data()
+    {
+        QTest::addColumn<QString>("systemLocale");
+        QTest::addColumn<QVariant>("storedLanguage");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("english system") << "en_US" << QVariant() << "en" << false;
+        QTest::newRow("turkish system") << "tr_TR" << QVariant() << "tr" << false;
+        QTest::newRow("german system") << "de_DE" << QVariant() << "en" << false;
+        QTest::newRow("stored ru wins") << "tr_TR" << QVariant(QStringLiteral("ru")) << "ru" << true;
+        QTest::newRow("stored de ignored") << "tr_TR" << QVariant(QStringLiteral("de")) << "tr" << false;
+        QTest::newRow("stored non-text ignored") << "ru_RU" << QVariant(true) << "ru" << false;
+    }
+
+    void loadFollowsSystemOrStoredLanguage()
+    {
+        QFETCH(QString, systemLocale);
+        QFETCH(QVariant, storedLanguage);
+        QFETCH(QString, language);
+        QFETCH(bool, chosen);
+        StorageFixture f;
+        if (storedLanguage.isValid())
+            awaitTask(f.storage->saveSetting(QStringLiteral("language"), storedLanguage));
+
+        SettingsProvider settings(*f.storage, QLocale(systemLocale));
+        QSignalSpy changed(&settings, &SettingsProvider::changed);
+        awaitTask(settings.load());
+
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(settings.language(), language);
+        QCOMPARE(settings.languageChosen(), chosen);
+        QCOMPARE(settings.locale().has_value(), chosen);
+        QCOMPARE(settings.theme(), QStringLiteral("dark"));
+        QVERIFY(settings.notifications());
+    }
+
+    void loadReadsThemeAndNotificationsByType()
+    {
+        StorageFixture f;
+        awaitTask(f.storage->saveSetting(QStringLiteral("theme"), QStringLiteral("light")));
+        awaitTask(f.storage->saveSetting(QStringLiteral("notifications"), QStringLiteral("false")));
+        SettingsProvider settings(*f.storage, QLocale(QStringLiteral("en_US")));
+        awaitTask(settings.load());
+        QCOMPARE(settings.theme(), QStringLiteral("light"));
+        QVERIFY(settings.notifications());  // the text "false" is not a boolean
+    }
+
+    void setStoresAndNotifiesOnce()
+    {
+        StorageFixture f;
+        SettingsProvider settings(*f.storage, QLocale(QStringLiteral("en_US")));
+        awaitTask(settings.load());
+        QSignalSpy changed(&settings, &SettingsProvider::changed);
+
+        awaitTask(settings.set(QStringLiteral("theme"), QStringLiteral("light")));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(settings.theme(), QStringLiteral("light"));
+        QCOMPARE(awaitTask(f.storage->getSetting(QStringLiteral("theme"))), QVariant(QStringLiteral("light")));
+
+        awaitTask(settings.setLanguage(QStringLiteral("tr")));
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(settings.locale(), QLocale(QLocale::Turkish));
+    }
+
+    void updateStopsAtAValueOfTheWrongType()
+    {
+        StorageFixture f;
+        SettingsProvider settings(*f.storage, QLocale(QStringLiteral("en_US")));
+        QSignalSpy changed(&settings, &SettingsProvider::changed);
+        const SettingsProvider::Entries entries = {
+            {QStringLiteral("theme"), QStringLiteral("light")},
+            {QStringLiteral("kill_switch"), QStringLiteral("yes")},
+            {QStringLiteral("notifications"), false},
+        };
+        QVERIFY_THROWS_EXCEPTION(SettingValueError, awaitTask(settings.update(entries)));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(settings.theme(), QStringLiteral("light"));
+        QCOMPARE(awaitTask(f.storage->getSetting(QStringLiteral("theme"))), QVariant(QStringLiteral("light")));
+        QCOMPARE(awaitTask(f.storage->getSetting(QStringLiteral("kill_switch"))), QVariant());
+        QVERIFY(settings.notifications());
+        QCOMPARE(awaitTask(f.storage->getSetting(QStringLiteral("notifications"))), QVariant());
+    }
+
+    void unknownKeysAreStoredAsGiven()
+    {
+        StorageFixture f;
+        SettingsProvider settings(*f.storage, QLocale(QStringLiteral("en_US")));
+        awaitTask(settings.set(QStringLiteral("subscription_url_override"), QStringLiteral("https://s.example/x")));
+        QCOMPARE(awaitTask(f.storage->getSetting(QStringLiteral("subscription_url_override"))),
+                 QVariant(QStringLiteral("https://s.example/x")));
+    }
+
+    void resolveSupportedLanguage()
+    {
+        QCOMPARE(SettingsProvider::resolveSupportedLanguage(QStringLiteral("ru")), QStringLiteral("ru"));
+        QCOMPARE(SettingsProvider::resolveSupportedLanguage(QStringLiteral("RU")), QStringLiteral("en"));
+        QCOMPARE(SettingsProvider::resolveSupportedLanguage(std::nullopt), QStringLiteral("en"));
+    }
+};
+
+QTEST_GUILESS_MAIN(StorageTest)
+#include "tst_storage.moc"
