@@ -37,8 +37,8 @@ std::optional<std::string> decodeStrict(std::string_view text)
         padding = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
     const std::size_t dataLength = text.size() - padding;
 
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
+    std::string out(dataLength * 6 / 8, '\0');
+    std::size_t written = 0;
     std::uint32_t buffer = 0;
     int bits = 0;
     for (std::size_t i = 0; i < dataLength; ++i) {
@@ -49,7 +49,7 @@ std::optional<std::string> decodeStrict(std::string_view text)
         bits += 6;
         if (bits >= 8) {
             bits -= 8;
-            out.push_back(static_cast<char>((buffer >> bits) & 0xFF));
+            out[written++] = static_cast<char>((buffer >> bits) & 0xFF);
         }
     }
     // Three "=" (a group with a single character) can never be valid; the
