@@ -93,24 +93,30 @@ QCoro::Task<HttpReply> ApiService::_send(QString path, QByteArray verb, std::opt
     co_return co_await sendHttpRequest(_client, request, verb, payload, _timeLimit);
 }
 
-QCoro::Task<Json> ApiService::_authed(RequestSender request, bool allowRefresh)
+QCoro::Task<Json> ApiService::_authed(QString path, QByteArray verb, std::optional<Json> body, bool auth)
 {
-    HttpReply reply = co_await request();
+    // Only authorised requests may renew the access token.
+    const bool allowRefresh = auth;
+    HttpReply reply = co_await _send(path, verb, body, auth);
     if (reply.status == 401 && allowRefresh) {
-        if (co_await _tryRefresh())
-            reply = co_await request();
+        const bool renewed = co_await _tryRefresh();
+        if (renewed)
+            reply = co_await _send(path, verb, body, auth);
     }
-    co_return unwrapEnvelope(reply);
+    const Json data = unwrapEnvelope(reply);
+    co_return data;
 }
 
 QCoro::Task<Json> ApiService::get(QString path)
 {
-    co_return co_await _authed([this, path] { return _send(path, "GET", std::nullopt, true); }, true);
+    const Json data = co_await _authed(path, "GET", std::nullopt, true);
+    co_return data;
 }
 
 QCoro::Task<Json> ApiService::post(QString path, Json body, bool auth)
 {
-    co_return co_await _authed([this, path, body, auth] { return _send(path, "POST", body, auth); }, auth);
+    const Json data = co_await _authed(path, "POST", std::move(body), auth);
+    co_return data;
 }
 
 QCoro::Task<bool> ApiService::_tryRefresh()

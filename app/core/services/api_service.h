@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -64,9 +63,8 @@ public:
     QCoro::Task<void> storeTokens(Json data);
 
 private:
-    using RequestSender = std::function<QCoro::Task<HttpReply>()>;
-
-    QCoro::Task<Json> _authed(RequestSender request, bool allowRefresh);
+    // Sends the request; a 401 on an authorised one renews the token once and sends it again.
+    QCoro::Task<Json> _authed(QString path, QByteArray verb, std::optional<Json> body, bool auth);
     QCoro::Task<bool> _tryRefresh();
     QCoro::Task<bool> _refreshOnce(int generation);
     QCoro::Task<void> _storeTokens(Json data, std::optional<int> generation);
