@@ -1,13 +1,21 @@
 #include "app_main.h"
 
+#include "config/build_settings.h"
 #include "platform/platform_services.h"
+#include "providers/auth_provider.h"
+#include "providers/settings_provider.h"
 #include "providers/vpn_provider.h"
+#include "services/api_service.h"
+#include "services/device_identity_service.h"
 #include "services/helper_client.h"
+#include "services/storage_service.h"
+#include "services/subscription_service.h"
 #include "services/vpn_engine_desktop.h"
-#include "ui/app/morva_vpn_app.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <exception>
 
 namespace morva {
 
@@ -20,6 +28,10 @@ constexpr auto kHelperSocketPath = "/var/run/morvavpn-helper.sock";
 
 // The long-lived services, built once by run() and kept until the process ends.
 struct AppMain::Services {
+    StorageService *storage = nullptr;  // the installed shared instance
+    std::unique_ptr<DeviceIdentityService> identity;
+    std::unique_ptr<ApiService> api;
+    std::unique_ptr<SubscriptionService> subscriptions;
     std::unique_ptr<HelperClient> helper;
     std::unique_ptr<VpnEngineDesktop> engine;
 };
@@ -44,19 +56,41 @@ QCoro::Task<> AppMain::run()
     showWindow();
 
     Services &services = *m_services;
+    try {
+        services.storage = &StorageService::install(std::make_unique<StorageService>(
+            std::move(m_platform.secureKeyStore), std::move(m_platform.preferences)));
+        co_await services.storage->init();
+    } catch (const std::exception &error) {
+        // Without storage there is nothing to start; the window stays empty.
+        qCritical("MorvaVPN: cannot open the local storage: %s", error.what());
+        co_return;
+    }
+
+    StorageService &storage = *services.storage;
+    services.identity = std::make_unique<DeviceIdentityService>(storage, *m_platform.deviceInfo);
+    services.api = std::make_unique<ApiService>(QString::fromUtf8(build_settings::kApiBaseUrl), storage,
+                                                *services.identity);
+    services.subscriptions = std::make_unique<SubscriptionService>(*services.identity);
     services.helper = std::make_unique<HelperClient>(QString::fromLatin1(kHelperSocketPath));
     services.engine = std::make_unique<VpnEngineDesktop>(*services.helper);
 
-    m_scope.registerFactory<VpnProvider>([&services] {
-        return std::make_unique<VpnProvider>(nullptr, services.engine.get(), nullptr, nullptr);
+    m_scope.registerFactory<AuthProvider>([&services] {
+        const DemoAccount demo{QString::fromUtf8(build_settings::kDemoEmail),
+                               QString::fromUtf8(build_settings::kDemoPassword)};
+        return std::make_unique<AuthProvider>(*services.api, *services.storage, demo);
     });
+    m_scope.registerFactory<VpnProvider>([&services] {
+        return std::make_unique<VpnProvider>(services.api.get(), services.engine.get(), services.storage,
+                                             services.subscriptions.get());
+    });
+    m_scope.registerFactory<SettingsProvider>(
+        [&services] { return std::make_unique<SettingsProvider>(*services.storage); });
 
     QWidget *host = window.contentHost();
     QLayout *layout = host->layout() ? host->layout() : new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
     m_root = new MorvaVPNApp(m_scope, host);
     layout->addWidget(m_root);
-    co_return;
 }
 
 void AppMain::showWindow()

@@ -1,0 +1,172 @@
+// Start-up: the window, the service graph behind the root scope, and what a
+// storage failure leaves behind.
+
+#include "app_main.h"
+#include "platform/json_preferences_store.h"
+#include "platform/platform_services.h"
+#include "platform/qt_window_manager.h"
+#include "providers/auth_provider.h"
+#include "providers/settings_provider.h"
+#include "providers/vpn_provider.h"
+#include "services/vpn_engine.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <qcoro/qcorotask.h>
+
+#include <map>
+
+namespace morva {
+
+namespace {
+
+class MemoryKeyStore final : public SecureKeyStore {
+public:
+    std::map<QString, QString> entries;
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        const auto found = entries.find(key);
+        co_return found == entries.end() ? std::nullopt : std::optional(found->second);
+    }
+    QCoro::Task<void> write(QString key, QString value) override
+    {
+        entries[key] = value;
+        co_return;
+    }
+    QCoro::Task<void> remove(QString key) override
+    {
+        entries.erase(key);
+        co_return;
+    }
+};
+
+class FixedDeviceInfo final : public DeviceInfo {
+public:
+    QCoro::Task<DeviceDetails> details() override
+    {
+        co_return DeviceDetails{QStringLiteral("Test Machine"), QStringLiteral("Linux"), QStringLiteral("linux"), 12, 0, 0};
+    }
+};
+
+struct Counted : QObject {
+    static inline QStringList events;
+    QString name;
+    explicit Counted(QString n) : name(std::move(n)) { events << QStringLiteral("build ") + name; }
+    void dispose() { events << QStringLiteral("dispose ") + name; }
+};
+struct First : Counted { First() : Counted(QStringLiteral("first")) {} };
+struct Second : Counted { Second() : Counted(QStringLiteral("second")) {} };
+
+} // namespace
+
+class AppMainTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir scratch;
+    std::unique_ptr<QWidget> window;
+    PlatformServices platform;
+
+    void makePlatform(const QString &preferencesPath)
+    {
+        window = std::make_unique<QWidget>();
+        platform = PlatformServices{};
+        platform.deviceInfo = std::make_unique<FixedDeviceInfo>();
+        platform.secureKeyStore = std::make_unique<MemoryKeyStore>();
+        platform.preferences = std::make_unique<JsonPreferencesStore>(preferencesPath);
+        platform.windowManager = std::make_unique<QtWindowManager>(window.get());
+    }
+
+private slots:
+    void init() { makePlatform(scratch.filePath(QStringLiteral("preferences.json"))); }
+    void cleanup()
+    {
+        platform = PlatformServices{};
+        window.reset();
+    }
+
+    void theWindowIsFixedAndTitled()
+    {
+        window->showMaximized();
+        AppMain app(platform);
+        QCoro::waitFor(app.run());
+
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(), QStringLiteral("MorvaVPN"));
+        QCOMPARE(window->size(), QSize(460, 860));
+        QCOMPARE(window->minimumSize(), QSize(460, 860));
+        QCOMPARE(window->maximumSize(), QSize(460, 860));
+        QVERIFY(!(window->windowState() & Qt::WindowMaximized));
+        QVERIFY(app.root() != nullptr);
+        QCOMPARE(app.root()->parentWidget(), window.get());
+    }
+
+    void closingTheWindowOnlyHidesIt()
+    {
+        AppMain app(platform);
+        QCoro::waitFor(app.run());
+        QSignalSpy requests(platform.windowManager.get(), &WindowManager::closeRequested);
+
+        QVERIFY(!window->close());
+        QCOMPARE(requests.count(), 1);
+        QVERIFY(!window->isVisible());
+        QVERIFY(app.root() != nullptr);  // nothing was torn down
+    }
+
+    void holdersAreSharedAndDisposedWithTheRoot()
+    {
+        AppMain app(platform);
+        QCoro::waitFor(app.run());
+        RootScope &scope = app.rootScope();
+
+        VpnProvider &vpn = scope.get<VpnProvider>();  // the root already built it
+        QCOMPARE(&scope.get<VpnProvider>(), &vpn);
+        QVERIFY(!scope.isBuilt<AuthProvider>());
+        QCOMPARE(&scope.get<AuthProvider>(), &scope.get<AuthProvider>());
+        QCOMPARE(&scope.get<SettingsProvider>(), &scope.get<SettingsProvider>());
+
+        QPointer<VpnProvider> watched(&vpn);
+        VpnEngineApi *engine = vpn.engine();
+        QSignalSpy records(engine, &VpnEngineApi::statusStream);
+        scope.tearDown();
+        QVERIFY(watched.isNull());
+        // The engine was disposed with the provider: its feed is closed.
+        QCoro::waitFor(engine->disconnect());
+        QCOMPARE(records.count(), 0);
+    }
+
+    void rootScopeDisposesTheNewestFirst()
+    {
+        Counted::events.clear();
+        {
+            RootScope scope;
+            scope.registerFactory<First>([] { return std::make_unique<First>(); });
+            scope.registerFactory<Second>([] { return std::make_unique<Second>(); });
+            scope.get<Second>();
+            scope.get<First>();
+            scope.get<Second>();
+        }
+        QCOMPARE(Counted::events, (QStringList{"build second", "build first", "dispose first", "dispose second"}));
+    }
+
+    void anUnreadablePreferencesStoreLeavesTheRootUnstarted()
+    {
+        // A folder where the preferences file should be cannot be read as one.
+        const QString blocked = scratch.filePath(QStringLiteral("blocked.json"));
+        QVERIFY(QDir().mkpath(blocked));
+        makePlatform(blocked);
+        AppMain app(platform);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^MorvaVPN: cannot open the local storage")));
+        QCoro::waitFor(app.run());
+        QVERIFY(window->isVisible());  // shown before the storage was opened
+        QVERIFY(app.root() == nullptr);
+    }
+};
+
+} // namespace morva
+
+QTEST_MAIN(morva::AppMainTest)
+#include "app_main_test.moc"
