@@ -90,6 +90,12 @@ std::string withoutSpaces(std::string_view s)
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
+        const auto byte = static_cast<unsigned char>(s[i]);
+        if (byte > 0x20 && byte < 0x80) {  // the common case: printable ASCII
+            out.push_back(s[i]);
+            ++i;
+            continue;
+        }
         const std::size_t length = trimmableAt(s, i);
         if (length > 0) {
             i += length;
