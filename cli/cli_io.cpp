@@ -60,4 +60,28 @@ std::optional<int> parseArguments(QCommandLineParser &parser, const Command &com
     return std::nullopt;
 }
 
+void addProfileOptions(QCommandLineParser &parser)
+{
+    parser.addOption(QCommandLineOption(QStringLiteral("json"), QString(), QStringLiteral("FILE")));
+}
+
+std::variant<VpnProfile, int> readProfile(const QCommandLineParser &parser, const Command &command)
+{
+    const QStringList links = parser.positionalArguments();
+    const bool fromJson = parser.isSet(QStringLiteral("json"));
+    if (fromJson == (links.size() == 1) || links.size() > 1)
+        return usageError(command, QStringLiteral("give either one LINK or --json FILE"));
+
+    VpnProfile profile{QStringLiteral("Server"), std::nullopt, std::nullopt, true};
+    if (!fromJson) {
+        profile.uri = links.first();
+        return profile;
+    }
+    const auto content = readInput(parser.value(QStringLiteral("json")));
+    if (!content)
+        return kFailure;
+    profile.rawJson = QString::fromUtf8(*content);
+    return profile;
+}
+
 } // namespace morva::cli

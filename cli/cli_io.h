@@ -1,12 +1,14 @@
 #pragma once
 
 #include "command.h"
+#include "models/vpn_profile.h"
 
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QString>
 
 #include <optional>
+#include <variant>
 
 namespace morva::cli {
 
@@ -26,5 +28,12 @@ std::optional<QByteArray> readInput(const QString &path);
 // option returns usageError. Nothing when the command should go on.
 std::optional<int> parseArguments(QCommandLineParser &parser, const Command &command,
                                   const QStringList &arguments);
+
+// Adds the --json FILE option a profile-taking command accepts.
+void addProfileOptions(QCommandLineParser &parser);
+
+// The profile named by the parsed arguments: one LINK, or an Xray
+// configuration in --json FILE. On failure, the exit status to end with.
+std::variant<VpnProfile, int> readProfile(const QCommandLineParser &parser, const Command &command);
 
 } // namespace morva::cli

@@ -9,4 +9,9 @@ Command parseCommand();
 // morvavpn-cli outbound LINK | --json FILE
 Command outboundCommand();
 
+// morvavpn-cli status | connect (LINK | --json FILE) | disconnect, against the installed helper
+Command statusCommand();
+Command connectCommand();
+Command disconnectCommand();
+
 } // namespace morva::cli

@@ -12,24 +12,13 @@ namespace {
 int runOutbound(const Command &command, const QStringList &arguments)
 {
     QCommandLineParser parser;
-    const QCommandLineOption jsonOption(QStringLiteral("json"), QString(), QStringLiteral("FILE"));
-    parser.addOption(jsonOption);
+    addProfileOptions(parser);
     if (const auto status = parseArguments(parser, command, arguments))
         return *status;
-    const QStringList links = parser.positionalArguments();
-    const bool fromJson = parser.isSet(jsonOption);
-    if (fromJson == (links.size() == 1) || links.size() > 1)
-        return usageError(command, QStringLiteral("give either one LINK or --json FILE"));
-
-    VpnProfile profile{QStringLiteral("Server"), std::nullopt, std::nullopt, true};
-    if (fromJson) {
-        const auto content = readInput(parser.value(jsonOption));
-        if (!content)
-            return kFailure;
-        profile.rawJson = QString::fromUtf8(*content);
-    } else {
-        profile.uri = links.first();
-    }
+    const std::variant<VpnProfile, int> read = readProfile(parser, command);
+    if (const int *status = std::get_if<int>(&read))
+        return *status;
+    const VpnProfile &profile = std::get<VpnProfile>(read);
 
     try {
         printOut(SingboxConfigBuilder::toCompactJson(SingboxConfigBuilder::outboundFor(profile)));
