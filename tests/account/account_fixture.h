@@ -77,7 +77,9 @@ public:
     {
         if (fails)
             throw DeviceInfoError("no device information in this test");
-        co_return answer;
+        // A copy: GCC 12 moves from a member named in co_return.
+        DeviceDetails details = answer;
+        co_return details;
     }
 };
 

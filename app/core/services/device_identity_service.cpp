@@ -74,13 +74,13 @@ QCoro::Task<HeaderList> DeviceIdentityService::subscriptionHeaders()
     } catch (...) {
         // The fallback values above stand.
     }
-    co_return HeaderList{
-        {"User-Agent", "MorvaVPN/1.0.0"},
-        {"x-hwid", hwid.toUtf8()},
-        {"x-device-os", osName.toUtf8()},
-        {"x-ver-os", osVersion.toUtf8()},
-        {"x-device-model", model.toUtf8()},
-    };
+    HeaderList headers;
+    headers.append(qMakePair(QByteArray("User-Agent"), QByteArray("MorvaVPN/1.0.0")));
+    headers.append(qMakePair(QByteArray("x-hwid"), hwid.toUtf8()));
+    headers.append(qMakePair(QByteArray("x-device-os"), osName.toUtf8()));
+    headers.append(qMakePair(QByteArray("x-ver-os"), osVersion.toUtf8()));
+    headers.append(qMakePair(QByteArray("x-device-model"), model.toUtf8()));
+    co_return headers;
 }
 
 QCoro::Task<Json> DeviceIdentityService::deviceFields()

@@ -38,6 +38,15 @@ Parsed parseReply(const HttpReply &reply)
     return parsed;
 }
 
+// The request for a subscription address with the device headers.
+QNetworkRequest subscriptionRequest(const QString &url, const HeaderList &headers)
+{
+    QNetworkRequest request{QUrl(url, QUrl::StrictMode)};
+    for (const auto &header : headers)
+        request.setRawHeader(header.first, header.second);
+    return request;
+}
+
 } // namespace
 
 SubscriptionService::SubscriptionService(DeviceIdentityService &identity) : _identity(identity) {}
@@ -48,9 +57,7 @@ QCoro::Task<ParsedSubscription> SubscriptionService::fetch(QString url)
 
     HttpReply reply;
     try {
-        QNetworkRequest request{QUrl(url, QUrl::StrictMode)};
-        for (const auto &[name, value] : headers)
-            request.setRawHeader(name, value);
+        const QNetworkRequest request = subscriptionRequest(url, headers);
         reply = co_await sendHttpRequest(_client, request, "GET", QByteArray(), _timeLimit);
     } catch (const std::exception &failure) {
         throw SubscriptionException(QStringLiteral("network_error: ") + QString::fromUtf8(failure.what()));

@@ -1,0 +1,296 @@
+// Device identity, the subscription download with its error codes, and
+// loading the server list and announcement into VpnProvider.
+#include "account_fixture.h"
+#include "models/subscription_exception.h"
+#include "providers/vpn_provider.h"
+#include "scripted_engine.h"
+#include "services/subscription_service.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace morva;
+using namespace morva::testing;
+using fake::FakeService;
+
+namespace {
+
+const QString kSubscriptionPath = QStringLiteral("/api/mobile/v1/vpn/subscription");
+
+QString fetchFailure(SubscriptionService &subscriptions, const QString &url)
+{
+    try {
+        awaitTask(subscriptions.fetch(url));
+    } catch (const SubscriptionException &exception) {
+        return exception.code();
+    }
+    return QStringLiteral("(no failure)");
+}
+
+struct SubscriptionFixture : ServiceFixture {
+    SubscriptionService subscriptions{identity};
+    ScriptedEngine engine;
+    VpnProvider provider{api.get(), &engine, storage.get(), &subscriptions};
+
+    SubscriptionFixture() : ServiceFixture(std::chrono::milliseconds(400))
+    {
+        subscriptions.setTimeLimit(std::chrono::milliseconds(400));
+    }
+    QString subscriptionUrl() const { return service.baseUrl() + QStringLiteral("/sub/u-1001"); }
+};
+
+} // namespace
+
+class SubscriptionFetchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void hwidIsMadeOnceAndReused()
+    {
+        ServiceFixture f;
+        const QString first = awaitTask(f.identity.getOrCreateHwid());
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{40}$")).match(first).hasMatch());
+        QCOMPARE(stored(f.storage->getHwid()), first);
+
+        DeviceIdentityService nextStart(*f.storage, f.device);
+        QCOMPARE(awaitTask(nextStart.getOrCreateHwid()), first);
+        QVERIFY(DeviceIdentityService::generateHwid() != DeviceIdentityService::generateHwid());
+    }
+
+    void emptyOrUnreadableHwidIsReplaced()
+    {
+        ServiceFixture f;
+        awaitTask(f.storage->setHwid(QString()));
+        const QString made = awaitTask(f.identity.getOrCreateHwid());
+        QCOMPARE(made.size(), 40);
+        QCOMPARE(stored(f.storage->getHwid()), made);
+
+        ServiceFixture locked;
+        locked.keys->failReads = true;
+        locked.keys->failWrites = true;
+        QCOMPARE(awaitTask(locked.identity.getOrCreateHwid()).size(), 40);
+    }
+
+    void loginAndSubscriptionSendTheSameHwid()
+    {
+        SubscriptionFixture f;
+        awaitTask(f.api->login(QString::fromLatin1(FakeService::kUserEmail), QString::fromLatin1(FakeService::kPassword)));
+        const Json login = f.service.requestsTo(QStringLiteral("/api/mobile/v1/auth/login")).constLast().json();
+        awaitTask(f.subscriptions.fetch(f.subscriptionUrl()));
+        const auto headers = f.service.requestsTo(QStringLiteral("/sub/u-1001")).constLast().headers;
+        QCOMPARE(headers.value("x-hwid").toStdString(), login["hwid"].get<std::string>());
+        QCOMPARE(headers.value("user-agent"), QByteArray("MorvaVPN/1.0.0"));
+        QCOMPARE(headers.value("x-device-os"), QByteArray("Linux"));
+        QCOMPARE(headers.value("x-ver-os"), QByteArray("12.5.0"));
+        QCOMPARE(headers.value("x-device-model"), QByteArray("ThinkPad X1 Carbon Gen 9"));
+        awaitTask(f.storage->clearTokens());
+    }
+
+    void unreadableDeviceUsesFallbacks()
+    {
+        ServiceFixture f;
+        f.device.fails = true;
+        const HeaderList headers = awaitTask(f.identity.subscriptionHeaders());
+        QCOMPARE(headers.size(), 5);
+        QCOMPARE(headers[2], qMakePair(QByteArray("x-device-os"), QByteArray("Unknown")));
+        QCOMPARE(headers[3], qMakePair(QByteArray("x-ver-os"), QByteArray()));
+        QCOMPARE(headers[4], qMakePair(QByteArray("x-device-model"), QByteArray("Unknown")));
+        const Json fields = awaitTask(f.identity.deviceFields());
+        QVERIFY(fields["device_platform"] == "unknown");
+        QVERIFY(fields["device_os"] == "");
+        QVERIFY(fields["device_model"] == "Unknown");
+    }
+
+    void fetchReadsProfilesAndUsage()
+    {
+        SubscriptionFixture f;
+        const ParsedSubscription parsed = awaitTask(f.subscriptions.fetch(f.subscriptionUrl()));
+        QCOMPARE(parsed.profiles.size(), 3);
+        QCOMPARE(parsed.profiles[0].name, QStringLiteral("Almanya, Frankfurt"));
+        QCOMPARE(parsed.info.profileTitle, QStringLiteral("Morva Test"));
+        QCOMPARE(parsed.info.usedBytes, 2147483648LL);
+        QCOMPARE(parsed.info.totalBytes, 10737418240LL);
+    }
+
+    void fetchFailureCodes_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("code");
+        const QByteArray placeholder = "vless://id@0.0.0.0:1?type=tcp#App%20not%20supported\n";
+        QTest::newRow("403") << 403 << QByteArray("text/plain") << QByteArray("forbidden") << "http_403";
+        QTest::newRow("500") << 500 << QByteArray("text/html") << QByteArray("<html>err</html>") << "http_500";
+        QTest::newRow("only placeholders") << 200 << QByteArray("text/plain") << placeholder << "no_usable_profiles";
+        QTest::newRow("empty body") << 200 << QByteArray("text/plain") << QByteArray() << "empty_subscription";
+        QTest::newRow("invalid json") << 200 << QByteArray("application/json") << QByteArray("[{\"remarks\":")
+                                      << "parse_error: ";
+        QTest::newRow("bytes invalid in utf-8") << 200 << QByteArray("text/plain; charset=utf-8")
+                                                << QByteArray("vless://a@b:1#\xff\xfe") << "parse_error: ";
+        QTest::newRow("unsupported character set") << 200 << QByteArray("text/plain; charset=x-morva-7")
+                                                    << QByteArray("text") << "parse_error: ";
+        QTest::newRow("unparseable content-type") << 200 << QByteArray("text plain;;") << QByteArray("text")
+                                                  << "parse_error: ";
+    }
+
+    void fetchFailureCodes()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, code);
+        SubscriptionFixture f;
+        f.service.setSubscription({status, contentType, {}, body});
+        const QString failure = fetchFailure(f.subscriptions, f.subscriptionUrl());
+        if (code.endsWith(QLatin1Char(' ')))
+            QVERIFY2(failure.startsWith(code) && failure.size() > code.size(), qPrintable(failure));
+        else
+            QCOMPARE(failure, code);
+    }
+
+    void latin1IsTheDefaultForText()
+    {
+        SubscriptionFixture f;
+        // "é" in Latin-1 is one byte that is invalid alone in UTF-8.
+        f.service.setSubscription({200, "text/plain", {}, QByteArray("vless://a@h.example:443?type=tcp#Caf\xe9\n")});
+        const ParsedSubscription parsed = awaitTask(f.subscriptions.fetch(f.subscriptionUrl()));
+        QCOMPARE(parsed.profiles[0].name, QStringLiteral("Caf\u00e9"));
+    }
+
+    void networkFailures()
+    {
+        SubscriptionFixture f;
+        f.service.setOverride(QStringLiteral("/sub/u-1001"), FakeService::Override::slow(1500));
+        const QString timedOut = fetchFailure(f.subscriptions, f.subscriptionUrl());
+        QVERIFY2(timedOut.startsWith(QStringLiteral("network_error: ")), qPrintable(timedOut));
+        QVERIFY2(!timedOut.contains(QStringLiteral("u-1001")), qPrintable(timedOut));
+        QVERIFY(fetchFailure(f.subscriptions, QStringLiteral("not a url")).startsWith(QStringLiteral("network_error: ")));
+        QVERIFY(fetchFailure(f.subscriptions, QStringLiteral("http://127.0.0.1:1/sub/x"))
+                    .startsWith(QStringLiteral("network_error: ")));
+    }
+
+    // --- VpnProvider ---
+
+    void loadKeepsTheSelectionByName()
+    {
+        SubscriptionFixture f;
+        f.signInDirectly();
+        awaitTask(f.provider.loadSubscription());
+        QCOMPARE(f.provider.profiles().size(), 3);
+        QCOMPARE(f.provider.selected()->name, QStringLiteral("Almanya, Frankfurt"));
+        QCOMPARE(f.provider.subscriptionInfo()->profileTitle, QStringLiteral("Morva Test"));
+        QCOMPARE(f.provider.errorCode(), std::nullopt);
+
+        awaitTask(f.provider.switchTo(f.provider.profiles()[2]));
+        FakeService::Subscription changed = FakeService::defaultSubscription();
+        changed.body = "vless://0b1e7f8a@us.example.net:443?type=tcp&sni=new#ABD%2C%20New%20York\n"
+                       "vless://0b1e7f8a@fi.example.net:443?type=tcp#Finlandiya\n";
+        f.service.setSubscription(changed);
+        awaitTask(f.provider.loadSubscription());
+        QCOMPARE(f.provider.selected()->name, QStringLiteral("ABD, New York"));
+        QVERIFY(f.provider.selected()->uri->contains(QStringLiteral("sni=new")));
+
+        changed.body = "vless://0b1e7f8a@fi.example.net:443?type=tcp#Finlandiya\n";
+        f.service.setSubscription(changed);
+        awaitTask(f.provider.loadSubscription());
+        QCOMPARE(f.provider.selected()->name, QStringLiteral("Finlandiya"));
+        awaitTask(f.storage->clearTokens());
+    }
+
+    void runningTunnelKeepsItsServer()
+    {
+        SubscriptionFixture f;
+        f.signInDirectly();
+        awaitTask(f.provider.loadSubscription());
+        awaitTask(f.provider.connect());
+        f.engine.report(EngineState::connected);
+        QCOMPARE(f.provider.state(), VpnState::connected);
+
+        FakeService::Subscription changed = FakeService::defaultSubscription();
+        changed.body = "vless://0b1e7f8a@fi.example.net:443?type=tcp#Finlandiya\n";
+        f.service.setSubscription(changed);
+        awaitTask(f.provider.loadSubscription());
+        QCOMPARE(f.provider.profiles().size(), 1);
+        QCOMPARE(f.provider.selected()->name, QStringLiteral("Almanya, Frankfurt"));
+        awaitTask(f.storage->clearTokens());
+    }
+
+    void failedLoadKeepsTheList_data()
+    {
+        QTest::addColumn<bool>("apiRefuses");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("no subscription at the service") << true << "no_subscription";
+        QTest::newRow("subscription server 403") << false << "http_403";
+    }
+
+    void failedLoadKeepsTheList()
+    {
+        QFETCH(bool, apiRefuses);
+        QFETCH(QString, code);
+        SubscriptionFixture f;
+        f.signInDirectly();
+        awaitTask(f.provider.loadSubscription());
+        if (apiRefuses)
+            f.service.setHasSubscription(false);
+        else
+            f.service.setSubscription({403, "text/plain", {}, "no"});
+        QSignalSpy changed(&f.provider, &VpnProvider::changed);
+        awaitTask(f.provider.loadSubscription());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(f.provider.errorCode(), code);
+        QCOMPARE(f.provider.profiles().size(), 3);
+        QCOMPARE(f.provider.selected()->name, QStringLiteral("Almanya, Frankfurt"));
+        awaitTask(f.storage->clearTokens());
+    }
+
+    void overrideAddressIsUsedWithoutAskingTheApi()
+    {
+        SubscriptionFixture f;
+        awaitTask(f.storage->saveSetting(QStringLiteral("subscription_url_override"), f.subscriptionUrl()));
+        awaitTask(f.provider.loadSubscription());
+        QCOMPARE(f.provider.profiles().size(), 3);
+        QCOMPARE(f.service.requestsTo(kSubscriptionPath).size(), 0);
+
+        awaitTask(f.storage->saveSetting(QStringLiteral("subscription_url_override"), 5));
+        awaitTask(f.provider.loadSubscription());
+        QCOMPARE(f.provider.errorCode(), QStringLiteral("subscription_load_failed"));
+        QCOMPARE(f.service.requestsTo(kSubscriptionPath).size(), 0);
+    }
+
+    void demoModeUsesTheDemoServers()
+    {
+        SubscriptionFixture f;
+        f.provider.setDemoMode(true);
+        awaitTask(f.provider.loadSubscription());
+        QCOMPARE(f.provider.profiles().size(), 3);
+        QCOMPARE(f.provider.selected()->name, QStringLiteral("Almanya, Frankfurt"));
+        awaitTask(f.provider.switchTo(f.provider.profiles()[1]));
+        awaitTask(f.provider.loadSubscription());
+        QCOMPARE(f.provider.selected()->name, QStringLiteral("ABD, New York"));
+        QCOMPARE(f.provider.selected()->rawJson, QStringLiteral("{}"));
+
+        awaitTask(f.provider.loadAnnouncement(QStringLiteral("tr")));
+        QVERIFY(f.service.requests().isEmpty());
+    }
+
+    void announcementIsLoadedOrCleared()
+    {
+        SubscriptionFixture f;
+        f.signInDirectly();
+        awaitTask(f.provider.loadAnnouncement(QStringLiteral("en")));
+        QCOMPARE(f.provider.announcement()->title, QStringLiteral("Maintenance tonight"));
+        QCOMPARE(f.service.requestsTo(QStringLiteral("/api/mobile/v1/announcement")).constLast().query,
+                 QStringLiteral("locale=en"));
+
+        f.service.setOverride(QStringLiteral("/api/mobile/v1/announcement"), FakeService::Override::htmlPage(502));
+        QSignalSpy changed(&f.provider, &VpnProvider::changed);
+        awaitTask(f.provider.loadAnnouncement(QStringLiteral("en")));
+        QCOMPARE(f.provider.announcement(), std::nullopt);
+        QCOMPARE(changed.count(), 1);
+        awaitTask(f.storage->clearTokens());
+    }
+};
+
+QTEST_GUILESS_MAIN(SubscriptionFetchTest)
+#include "tst_subscription_fetch.moc"
