@@ -39,7 +39,8 @@ public:
     {
         connectRequests.append(profile);
         co_await QCoro::sleepFor(connectDelay);
-        co_return connectFailure;
+        EngineFailure failure = connectFailure;  // a copy: co_return would move from the member
+        co_return failure;
     }
 
     QCoro::Task<> disconnect() override
