@@ -3,6 +3,7 @@
 #include "register_plugins.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <qcoro/qcorotask.h>
 
 int main(int argc, char *argv[])
@@ -11,7 +12,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("MorvaVPN"));
     QApplication::setOrganizationDomain(QStringLiteral("morvavpn.com"));
 
-    auto *window = new morva::MainWindow;
+    // Guarded: the application may destroy the window itself (the tray's Quit).
+    QPointer<morva::MainWindow> window = new morva::MainWindow;
     // The program ends once its window is gone (the tray's Quit destroys it).
     QObject::connect(window, &QObject::destroyed, &application, &QCoreApplication::quit);
 

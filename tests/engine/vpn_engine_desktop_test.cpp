@@ -113,7 +113,7 @@ private slots:
         QVERIFY(QCoro::waitFor(provider.connect()));
         QTRY_COMPARE(provider.state(), VpnState::connected);
         QVERIFY(QCoro::waitFor(client->isRunning()));
-        QVERIFY(folder->fakeLog().contains("start "));
+        QTRY_VERIFY(folder->fakeLog().contains("start "));  // written once the stand-in has read its document
         QCOMPARE(records.last().first().value<EngineStatus>().elapsed, QStringLiteral("00:00:00"));
 
         QCoro::waitFor(provider.disconnect());

@@ -9,7 +9,9 @@ HelperExchange::HelperExchange(const QString &socketPath, QByteArray bytes,
     , m_timeout(timeout)
 {
     m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] { finish(QStringLiteral("ERR timeout")); });
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        finish(m_connected ? QStringLiteral("ERR timeout") : QStringLiteral("ERR unreachable"));
+    });
     connect(&m_socket, &QLocalSocket::connected, this, &HelperExchange::onConnected);
     connect(&m_socket, &QLocalSocket::bytesWritten, this, &HelperExchange::onBytesWritten);
     connect(&m_socket, &QLocalSocket::readyRead, this, [this] { m_answer += m_socket.readAll(); });
@@ -19,6 +21,9 @@ HelperExchange::HelperExchange(const QString &socketPath, QByteArray bytes,
 
 void HelperExchange::start()
 {
+    // A local connect normally ends at once; the guard only catches a daemon
+    // whose backlog is full and never drains.
+    m_timer.start(m_timeout);
     m_socket.connectToServer(m_socketPath);
 }
 
