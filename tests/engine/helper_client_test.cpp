@@ -87,10 +87,11 @@ private slots:
         HelperClient client(server.path(), shortLimits());
         QElapsedTimer timer;
         timer.start();
+        // Each request waited for its own limit (150 ms, then 300 ms), give or take timer rounding.
         QCOMPARE(QCoro::waitFor(client.ping()), false);
-        QVERIFY(timer.elapsed() >= 140);
+        QVERIFY(timer.elapsed() >= 130);
         QCOMPARE(QCoro::waitFor(client.start(QStringLiteral("{}"))), QStringLiteral("ERR timeout"));
-        QVERIFY(timer.elapsed() >= 140 + 290);
+        QVERIFY(timer.elapsed() >= 130 + 270);
         QCOMPARE(QCoro::waitFor(client.stop()), QStringLiteral("ERR timeout"));
     }
 

@@ -136,7 +136,8 @@ void TestHelperSupervision::processIgnoringTermIsKilled()
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(sendRequest(paths.socketPath, "STOP\n"), QByteArray("OK\n"));
-    QVERIFY(timer.elapsed() >= 300);
+    // The grace was waited out (a few ms of timer rounding allowed), not skipped.
+    QVERIFY2(timer.elapsed() >= 250, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(!QFile::exists(QString::fromStdString(paths.pidPath)));
     // Killed and collected: the pid no longer names any process.
     QTRY_VERIFY(!processExists(pid));

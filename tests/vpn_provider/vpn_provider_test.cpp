@@ -210,13 +210,16 @@ private slots:
 
     void watchdogOfAnOlderAttemptDoesNothing()
     {
+        auto timings = fastTimings();
+        timings.connectWatchdog = 400ms;
+        makeProvider(timings);
         setProfiles({server("A")});
         QVERIFY(QCoro::waitFor(provider->connect()));
-        QTest::qWait(60);
+        QTest::qWait(200);
         QCoro::waitFor(provider->disconnect());
         QVERIFY(QCoro::waitFor(provider->connect()));
         // The first watchdog would have fired by now; the second has not yet.
-        QTest::qWait(80);
+        QTest::qWait(300);
         QCOMPARE(provider->state(), VpnState::connecting);
         QCOMPARE(engine->disconnectRequests, 1);
     }

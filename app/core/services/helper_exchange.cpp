@@ -9,6 +9,7 @@ HelperExchange::HelperExchange(const QString &socketPath, QByteArray bytes,
     , m_timeout(timeout)
 {
     m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         finish(m_connected ? QStringLiteral("ERR timeout") : QStringLiteral("ERR unreachable"));
     });

@@ -87,19 +87,22 @@ int main(int argc, char** argv)
     const std::string server = doc["outbounds"][0].value("server", "");
     const std::string pid = std::to_string(::getpid());
 
+    // Signals are arranged before the start line, which tests wait for.
+    sigset_t terminate;
+    sigemptyset(&terminate);
+    sigaddset(&terminate, SIGTERM);
+    if (server == "ignore-term")
+        std::signal(SIGTERM, SIG_IGN);
+    else
+        sigprocmask(SIG_BLOCK, &terminate, nullptr);
     appendLog(logPath, "start " + pid + " sockets=" + inheritedSockets());
     if (server == "exit-now")
         return 0;
     if (server == "ignore-term") {
-        std::signal(SIGTERM, SIG_IGN);
         for (;;)
             ::pause();
     }
 
-    sigset_t terminate;
-    sigemptyset(&terminate);
-    sigaddset(&terminate, SIGTERM);
-    sigprocmask(SIG_BLOCK, &terminate, nullptr);
     int received = 0;
     sigwait(&terminate, &received);
     const bool unchanged = readFile(configPath) == original;
