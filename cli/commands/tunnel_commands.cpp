@@ -22,25 +22,9 @@ void addSocketOption(QCommandLineParser &parser)
                                         QString::fromLatin1(kHelperSocketPath)));
 }
 
-// Waits for the engine's first record in one of `final` states.
-EngineStatus awaitOutcome(VpnEngineDesktop &engine, std::initializer_list<EngineState> final,
-                          const std::optional<EngineStatus> &already)
-{
-    if (already)
-        return *already;
-    EngineStatus outcome;
-    QEventLoop loop;
-    QObject::connect(&engine, &VpnEngineApi::statusStream, &loop, [&](const EngineStatus &record) {
-        if (std::find(final.begin(), final.end(), record.state) == final.end())
-            return;
-        outcome = record;
-        loop.quit();
-    });
-    loop.exec();
-    return outcome;
-}
-
-int runStatus(const Command &command, const QStringList &arguments)
+// For commands that take nothing but --socket: the socket path, or the exit
+// status to end with.
+std::variant<QString, int> socketOnlyArguments(const Command &command, const QStringList &arguments)
 {
     QCommandLineParser parser;
     addSocketOption(parser);
@@ -48,8 +32,43 @@ int runStatus(const Command &command, const QStringList &arguments)
         return *status;
     if (!parser.positionalArguments().isEmpty())
         return usageError(command, QStringLiteral("takes no arguments"));
+    return parser.value(QStringLiteral("socket"));
+}
 
-    HelperClient helper(parser.value(QStringLiteral("socket")));
+// Remembers the engine's first record in one of the final states, whether it
+// comes while an operation is awaited or later, and can wait for it.
+class OutcomeWatcher {
+public:
+    OutcomeWatcher(VpnEngineApi &engine, QList<EngineState> finalStates)
+        : m_finalStates(std::move(finalStates))
+    {
+        QObject::connect(&engine, &VpnEngineApi::statusStream, &m_loop, [this](const EngineStatus &record) {
+            if (m_outcome || !m_finalStates.contains(record.state))
+                return;
+            m_outcome = record.state;
+            m_loop.quit();
+        });
+    }
+
+    EngineState wait()
+    {
+        if (!m_outcome)
+            m_loop.exec();
+        return *m_outcome;
+    }
+
+private:
+    QList<EngineState> m_finalStates;
+    std::optional<EngineState> m_outcome;
+    QEventLoop m_loop;
+};
+
+int runStatus(const Command &command, const QStringList &arguments)
+{
+    const std::variant<QString, int> socket = socketOnlyArguments(command, arguments);
+    if (const int *status = std::get_if<int>(&socket))
+        return *status;
+    HelperClient helper(std::get<QString>(socket));
     const QString reply = QCoro::waitFor(helper.status());
     printOut(reply.toUtf8());
     return reply.startsWith(QLatin1String("ERR ")) ? kFailure : kSuccess;
@@ -68,11 +87,7 @@ int runConnect(const Command &command, const QStringList &arguments)
 
     HelperClient helper(parser.value(QStringLiteral("socket")));
     VpnEngineDesktop engine(helper);
-    std::optional<EngineStatus> outcome;
-    QObject::connect(&engine, &VpnEngineApi::statusStream, &engine, [&outcome](const EngineStatus &record) {
-        if (record.state == EngineState::connected || record.state == EngineState::error)
-            outcome = record;
-    });
+    OutcomeWatcher outcome(engine, {EngineState::connected, EngineState::error});
 
     if (!QCoro::waitFor(engine.requestPermission())) {
         printOut("error permission_denied");
@@ -82,7 +97,7 @@ int runConnect(const Command &command, const QStringList &arguments)
         printOut("error " + failure->toUtf8());
         return kFailure;
     }
-    if (awaitOutcome(engine, {EngineState::connected, EngineState::error}, outcome).state != EngineState::connected) {
+    if (outcome.wait() != EngineState::connected) {
         printOut("error tunnel_not_running");
         return kFailure;
     }
@@ -92,22 +107,14 @@ int runConnect(const Command &command, const QStringList &arguments)
 
 int runDisconnect(const Command &command, const QStringList &arguments)
 {
-    QCommandLineParser parser;
-    addSocketOption(parser);
-    if (const auto status = parseArguments(parser, command, arguments))
+    const std::variant<QString, int> socket = socketOnlyArguments(command, arguments);
+    if (const int *status = std::get_if<int>(&socket))
         return *status;
-    if (!parser.positionalArguments().isEmpty())
-        return usageError(command, QStringLiteral("takes no arguments"));
-
-    HelperClient helper(parser.value(QStringLiteral("socket")));
+    HelperClient helper(std::get<QString>(socket));
     VpnEngineDesktop engine(helper);
-    std::optional<EngineStatus> outcome;
-    QObject::connect(&engine, &VpnEngineApi::statusStream, &engine, [&outcome](const EngineStatus &record) {
-        if (record.state == EngineState::disconnected || record.state == EngineState::error)
-            outcome = record;
-    });
+    OutcomeWatcher outcome(engine, {EngineState::disconnected, EngineState::error});
     QCoro::waitFor(engine.disconnect());
-    if (awaitOutcome(engine, {EngineState::disconnected, EngineState::error}, outcome).state == EngineState::error) {
+    if (outcome.wait() == EngineState::error) {
         printOut("error tunnel_still_running");
         return kFailure;
     }
