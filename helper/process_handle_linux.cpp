@@ -1,4 +1,5 @@
 #include "process_handle.h"
+#include "process_spawn.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,12 +7,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace morva::helper {
 
@@ -46,30 +44,10 @@ std::optional<std::string> canonicalPath(const std::string& path)
 std::optional<ProcessHandle> ProcessHandle::spawn(const std::string& executable,
                                                   const std::vector<std::string>& args)
 {
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-
-    // The daemon ignores SIGPIPE; the child starts with default signal handling.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigset_t noneBlocked;
-    sigemptyset(&noneBlocked);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &noneBlocked);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    pid_t pid = -1;
-    // glibc reports a failed exec as the result of posix_spawn itself.
-    const int result = ::posix_spawn(&pid, executable.c_str(), nullptr, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    if (result != 0)
+    const std::optional<pid_t> spawned = spawnProcess(executable, args);
+    if (!spawned)
         return std::nullopt;
+    const pid_t pid = *spawned;
 
     // The unreaped child keeps its pid, so this cannot open a stranger.
     UniqueFd pidfd(openPidfd(pid));

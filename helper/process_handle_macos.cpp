@@ -2,6 +2,7 @@
 // cannot be reused before the daemon collects its exit; an adopted process is trusted
 // while proc_pidpath names the expected executable. Exits are noticed when tested.
 #include "process_handle.h"
+#include "process_spawn.h"
 
 #include <libproc.h>
 #include <sys/param.h>
@@ -9,39 +10,19 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace morva::helper {
 
 std::optional<ProcessHandle> ProcessHandle::spawn(const std::string& executable,
                                                   const std::vector<std::string>& args)
 {
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigset_t noneBlocked;
-    sigemptyset(&noneBlocked);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &noneBlocked);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    pid_t pid = -1;
-    const int result = ::posix_spawn(&pid, executable.c_str(), nullptr, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    if (result != 0)
+    const std::optional<pid_t> pid = spawnProcess(executable, args);
+    if (!pid)
         return std::nullopt;
-    return ProcessHandle(pid, UniqueFd(), true);
+    return ProcessHandle(*pid, UniqueFd(), true);
 }
 
 std::optional<ProcessHandle> ProcessHandle::adopt(pid_t pid, const std::string& expectedExecutable)
