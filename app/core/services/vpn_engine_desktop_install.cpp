@@ -67,6 +67,8 @@ QCoro::Task<bool> VpnEngineDesktop::requestPermission()
         if (co_await m_helper.ping())
             co_return true;
         co_await QCoro::sleepFor(m_timings.installPingGap);
+        if (!self)
+            co_return false;
     }
     co_return co_await m_helper.ping();
 }
@@ -107,7 +109,12 @@ QCoro::Task<bool> VpnEngineDesktop::_installHelper()
     if (!dir)
         co_return false;
 
+    // Copied before the first wait: the engine may be gone when the user answers.
     const HelperInstallLayout layout = m_install.layout;
+    const PrivilegedRunner runPrivileged = m_install.runPrivileged;
+    if (!runPrivileged)
+        co_return false;
+    QPointer<VpnEngineDesktop> self(this);
     const QStringList names = helperPayloadNames(layout);
     QStringList fingerprints;
     for (const QString &name : names) {
@@ -115,7 +122,7 @@ QCoro::Task<bool> VpnEngineDesktop::_installHelper()
         if (!QFileInfo::exists(path))
             co_return false;
         const std::optional<QString> digest = co_await _sha256(path);
-        if (!digest)
+        if (!digest || !self)
             co_return false;
         fingerprints << *digest;
     }
@@ -131,9 +138,7 @@ QCoro::Task<bool> VpnEngineDesktop::_installHelper()
 
     const QString script = helperInstallScript(layout, staging.path(), fingerprints);
     const QString command = privilegedShellCommand(script.toUtf8().toBase64(), QLatin1String(kBase64DecodeFlag));
-    if (!m_install.runPrivileged)
-        co_return false;
-    co_return co_await m_install.runPrivileged(command);
+    co_return co_await runPrivileged(command);
 }
 
 } // namespace morva
