@@ -19,4 +19,13 @@ struct Command {
     std::function<int(const QStringList &arguments)> run;
 };
 
+// A command whose run function is also handed the command (for its usage line).
+inline Command makeCommand(QString name, QString usage, QString summary,
+                           int (*run)(const Command &, const QStringList &))
+{
+    Command command{std::move(name), std::move(usage), std::move(summary), {}};
+    command.run = [command, run](const QStringList &arguments) { return run(command, arguments); };
+    return command;
+}
+
 } // namespace morva::cli

@@ -33,14 +33,10 @@ int runOutbound(const Command &command, const QStringList &arguments)
 
 Command outboundCommand()
 {
-    Command command;
-    command.name = QStringLiteral("outbound");
-    command.usage = QStringLiteral("LINK | --json FILE");
-    command.summary = QStringLiteral(
-        "Convert a share link, or an Xray JSON configuration (FILE or - for standard input), into the "
-        "sing-box outbound object; on failure print its code.");
-    command.run = [command](const QStringList &arguments) { return runOutbound(command, arguments); };
-    return command;
+    return makeCommand(QStringLiteral("outbound"), QStringLiteral("LINK | --json FILE"),
+                       QStringLiteral("Convert a share link, or an Xray JSON configuration (FILE or - for standard "
+                                      "input), into the sing-box outbound object; on failure print its code."),
+                       runOutbound);
 }
 
 } // namespace morva::cli

@@ -110,14 +110,11 @@ int runParse(const Command &command, const QStringList &arguments)
 
 Command parseCommand()
 {
-    Command command;
-    command.name = QStringLiteral("parse");
-    command.usage = QStringLiteral("--body FILE [--headers FILE]");
-    command.summary = QStringLiteral(
-        "Parse a subscription body (FILE or - for standard input) and optional response headers "
-        "(a JSON object of names to texts); print every profile and the usage data as JSON.");
-    command.run = [command](const QStringList &arguments) { return runParse(command, arguments); };
-    return command;
+    return makeCommand(QStringLiteral("parse"), QStringLiteral("--body FILE [--headers FILE]"),
+                       QStringLiteral("Parse a subscription body (FILE or - for standard input) and optional "
+                                      "response headers (a JSON object of names to texts); print every profile and "
+                                      "the usage data as JSON."),
+                       runParse);
 }
 
 } // namespace morva::cli

@@ -122,14 +122,6 @@ int runDisconnect(const Command &command, const QStringList &arguments)
     return kSuccess;
 }
 
-Command makeCommand(QString name, QString usage, QString summary,
-                    int (*run)(const Command &, const QStringList &))
-{
-    Command command{std::move(name), std::move(usage), std::move(summary), {}};
-    command.run = [command, run](const QStringList &arguments) { return run(command, arguments); };
-    return command;
-}
-
 } // namespace
 
 Command statusCommand()
