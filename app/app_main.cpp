@@ -5,12 +5,12 @@
 #include "providers/auth_provider.h"
 #include "providers/settings_provider.h"
 #include "providers/vpn_provider.h"
-#include "services/api_service.h"
-#include "services/device_identity_service.h"
-#include "services/helper_client.h"
-#include "services/storage_service.h"
-#include "services/subscription_service.h"
-#include "services/vpn_engine_desktop.h"
+#include "services/account/api_service.h"
+#include "services/account/device_identity_service.h"
+#include "services/engine/helper_client.h"
+#include "services/account/storage_service.h"
+#include "services/subscription/subscription_service.h"
+#include "services/engine/vpn_engine_desktop.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
@@ -22,7 +22,6 @@ namespace morva {
 namespace {
 
 constexpr QSize kWindowSize(460, 860);
-constexpr auto kHelperSocketPath = "/var/run/morvavpn-helper.sock";
 
 } // namespace
 

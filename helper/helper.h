@@ -53,12 +53,12 @@ private:
     void _terminate(ProcessHandle& process) const;
     void _collectEndedChildren();
 
-    HelperPaths _paths;
-    HelperOptions _options;
+    HelperPaths m_paths;
+    HelperOptions m_options;
     // The sing-box launched by this daemon, until it is stopped or has been collected.
-    std::optional<ProcessHandle> _child;
+    std::optional<ProcessHandle> m_child;
     // Stopped children whose exit has not been collected yet.
-    std::vector<ProcessHandle> _ending;
+    std::vector<ProcessHandle> m_ending;
 };
 
 } // namespace morva::helper

@@ -54,10 +54,10 @@ int acceptConnection(int listenFd)
 } // namespace
 
 Helper::Helper(HelperPaths paths, HelperOptions options)
-    : _paths(std::move(paths)), _options(std::move(options))
+    : m_paths(std::move(paths)), m_options(std::move(options))
 {
-    if (!_options.log) {
-        _options.log = [](std::string_view line) {
+    if (!m_options.log) {
+        m_options.log = [](std::string_view line) {
             std::string text(line);
             text.push_back('\n');
             [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
@@ -68,7 +68,7 @@ Helper::Helper(HelperPaths paths, HelperOptions options)
 void Helper::run()
 {
     std::error_code ignored;
-    std::filesystem::create_directories(_paths.supportDir, ignored);
+    std::filesystem::create_directories(m_paths.supportDir, ignored);
     ::signal(SIGPIPE, SIG_IGN);
     const int listenFd = makeSocket();
     serve(listenFd, nullptr);
@@ -77,25 +77,25 @@ void Helper::run()
 
 int Helper::makeSocket()
 {
-    for (int attempt = 0; attempt < _options.timings.socketAttempts; ++attempt) {
+    for (int attempt = 0; attempt < m_options.timings.socketAttempts; ++attempt) {
         if (attempt > 0)
-            std::this_thread::sleep_for(_options.timings.socketRetryDelay);
-        ::unlink(_paths.socketPath.c_str());
+            std::this_thread::sleep_for(m_options.timings.socketRetryDelay);
+        ::unlink(m_paths.socketPath.c_str());
 
         UniqueFd fd(openListeningSocket());
         if (!fd.valid())
             continue;
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        const std::size_t length = std::min(_paths.socketPath.size(), sizeof address.sun_path - 1);
-        std::memcpy(address.sun_path, _paths.socketPath.data(), length);
+        const std::size_t length = std::min(m_paths.socketPath.size(), sizeof address.sun_path - 1);
+        std::memcpy(address.sun_path, m_paths.socketPath.data(), length);
         if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
             continue;
         // Anyone may connect; each connection is authorised on its own.
-        ::chmod(_paths.socketPath.c_str(), 0666);
+        ::chmod(m_paths.socketPath.c_str(), 0666);
         if (::listen(fd.get(), 8) != 0)
             continue;
-        _options.log("morva-vpn-helper: listening (attempt " + std::to_string(attempt) + ")");
+        m_options.log("morva-vpn-helper: listening (attempt " + std::to_string(attempt) + ")");
         return fd.release();
     }
     std::_Exit(1);
@@ -109,9 +109,9 @@ void Helper::serve(int listenFd, const std::atomic<bool>* stopRequested)
     while (!(stopRequested && stopRequested->load())) {
         _collectEndedChildren();
         watched.assign(1, pollfd{listenFd, POLLIN, 0});
-        if (_child)
-            watched.push_back({_child->endedFd(), POLLIN, 0});
-        for (const ProcessHandle& process : _ending)
+        if (m_child)
+            watched.push_back({m_child->endedFd(), POLLIN, 0});
+        for (const ProcessHandle& process : m_ending)
             watched.push_back({process.endedFd(), POLLIN, 0});
 
         if (::poll(watched.data(), watched.size(), pollTimeout) <= 0 || (watched[0].revents & POLLIN) == 0)
@@ -129,18 +129,18 @@ void Helper::serve(int listenFd, const std::atomic<bool>* stopRequested)
 
 void Helper::_collectEndedChildren()
 {
-    if (_child && _child->hasEnded() && _child->reap())
-        _child.reset();
-    std::erase_if(_ending, [](ProcessHandle& process) { return process.hasEnded() && process.reap(); });
+    if (m_child && m_child->hasEnded() && m_child->reap())
+        m_child.reset();
+    std::erase_if(m_ending, [](ProcessHandle& process) { return process.hasEnded() && process.reap(); });
 }
 
 void Helper::handle(int fd)
 {
-    if (!isPeerAuthorized(fd, _options.consoleUser)) {
+    if (!isPeerAuthorized(fd, m_options.consoleUser)) {
         _reply(fd, "ERR unauthorized");
         return;
     }
-    const Deadline deadline = Clock::now() + _options.timings.connectionDeadline;
+    const Deadline deadline = Clock::now() + m_options.timings.connectionDeadline;
     const std::optional<std::string> line = readLine(fd, deadline);
     if (!line) {
         _reply(fd, "ERR no_command");
@@ -223,7 +223,7 @@ void Helper::_reply(int fd, std::string_view text) const
     std::string line(text);
     line.push_back('\n');
     // A peer that has gone or does not read is simply left behind.
-    writeAllBefore(fd, line, Clock::now() + _options.timings.connectionDeadline);
+    writeAllBefore(fd, line, Clock::now() + m_options.timings.connectionDeadline);
 }
 
 } // namespace morva::helper

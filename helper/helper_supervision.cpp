@@ -28,17 +28,17 @@ std::string Helper::start(std::string_view outboundJSON)
     } catch (const std::exception&) {
         return "ERR write_config";
     }
-    if (!replaceFileAtomically(_paths.configPath, document))
+    if (!replaceFileAtomically(m_paths.configPath, document))
         return "ERR write_config";
-    if (!isExecutableFile(_paths.singboxPath))
+    if (!isExecutableFile(m_paths.singboxPath))
         return "ERR singbox_missing";
 
     std::optional<ProcessHandle> process =
-        ProcessHandle::spawn(_paths.singboxPath, {_paths.singboxPath, "run", "-c", _paths.configPath});
+        ProcessHandle::spawn(m_paths.singboxPath, {m_paths.singboxPath, "run", "-c", m_paths.configPath});
     if (!process)
         return "ERR spawn";
     writePid(process->pid());
-    _child = std::move(process);
+    m_child = std::move(process);
     return "OK";
 }
 
@@ -47,17 +47,17 @@ std::string Helper::stop()
     const std::optional<pid_t> recorded = readPid();
     // A recorded pid that is not this daemon's own child (for instance one launched
     // before a restart) is signalled only while it is still the installed sing-box.
-    if (recorded && !(_child && _child->pid() == *recorded)) {
-        if (std::optional<ProcessHandle> previous = ProcessHandle::adopt(*recorded, _paths.singboxPath))
+    if (recorded && !(m_child && m_child->pid() == *recorded)) {
+        if (std::optional<ProcessHandle> previous = ProcessHandle::adopt(*recorded, m_paths.singboxPath))
             _terminate(*previous);
     }
-    if (_child) {
-        _terminate(*_child);
-        if (!_child->reap())
-            _ending.push_back(std::move(*_child));
-        _child.reset();
+    if (m_child) {
+        _terminate(*m_child);
+        if (!m_child->reap())
+            m_ending.push_back(std::move(*m_child));
+        m_child.reset();
     }
-    ::unlink(_paths.pidPath.c_str());
+    ::unlink(m_paths.pidPath.c_str());
     return "OK";
 }
 
@@ -66,7 +66,7 @@ void Helper::_terminate(ProcessHandle& process) const
     if (process.hasEnded())
         return;
     process.signal(SIGTERM);
-    if (!process.waitForEnd(_options.timings.terminateGrace))
+    if (!process.waitForEnd(m_options.timings.terminateGrace))
         process.signal(SIGKILL);
 }
 
@@ -75,14 +75,14 @@ bool Helper::isTunnelRunning()
     const std::optional<pid_t> recorded = readPid();
     if (!recorded)
         return false;
-    if (_child && _child->pid() == *recorded)
-        return !_child->hasEnded();
-    return ProcessHandle::adopt(*recorded, _paths.singboxPath).has_value();
+    if (m_child && m_child->pid() == *recorded)
+        return !m_child->hasEnded();
+    return ProcessHandle::adopt(*recorded, m_paths.singboxPath).has_value();
 }
 
 std::optional<pid_t> Helper::readPid() const
 {
-    const std::optional<std::string> content = readSmallFile(_paths.pidPath, 4096);
+    const std::optional<std::string> content = readSmallFile(m_paths.pidPath, 4096);
     if (!content || !isValidUtf8(*content))
         return std::nullopt;
     const std::optional<std::int64_t> value = parseSignedDecimal(trimWhitespaceAndLineBreaks(*content));
@@ -94,7 +94,7 @@ std::optional<pid_t> Helper::readPid() const
 void Helper::writePid(pid_t pid) const
 {
     // A pid file that cannot be written leaves the tunnel running but unrecorded.
-    replaceFileAtomically(_paths.pidPath, std::to_string(pid));
+    replaceFileAtomically(m_paths.pidPath, std::to_string(pid));
 }
 
 } // namespace morva::helper

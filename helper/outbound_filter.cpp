@@ -30,25 +30,25 @@ public:
     bool binary(binary_t&) override { return false; }
     bool start_object(std::size_t) override
     {
-        _objectKeys.emplace_back();
-        _kinds.push_back(true);
-        return _kinds.size() <= kMaxDepth;
+        m_objectKeys.emplace_back();
+        m_kinds.push_back(true);
+        return m_kinds.size() <= kMaxDepth;
     }
-    bool key(string_t& name) override { return _objectKeys.back().insert(name).second; }
+    bool key(string_t& name) override { return m_objectKeys.back().insert(name).second; }
     bool end_object() override
     {
-        _objectKeys.pop_back();
-        _kinds.pop_back();
+        m_objectKeys.pop_back();
+        m_kinds.pop_back();
         return true;
     }
     bool start_array(std::size_t) override
     {
-        _kinds.push_back(false);
-        return _kinds.size() <= kMaxDepth;
+        m_kinds.push_back(false);
+        return m_kinds.size() <= kMaxDepth;
     }
     bool end_array() override
     {
-        _kinds.pop_back();
+        m_kinds.pop_back();
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
@@ -57,8 +57,8 @@ public:
     }
 
 private:
-    std::vector<std::set<std::string>> _objectKeys;
-    std::vector<bool> _kinds;
+    std::vector<std::set<std::string>> m_objectKeys;
+    std::vector<bool> m_kinds;
 };
 
 bool isText(const Json& value) { return value.is_string(); }

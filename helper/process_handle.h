@@ -25,10 +25,10 @@ public:
     // before a restart). Trusted only while its executable is expectedExecutable.
     static std::optional<ProcessHandle> adopt(pid_t pid, const std::string& expectedExecutable);
 
-    pid_t pid() const { return _pid; }
-    bool isChild() const { return _isChild; }
+    pid_t pid() const { return m_pid; }
+    bool isChild() const { return m_isChild; }
     // Becomes readable when the process ends; for poll().
-    int endedFd() const { return _pidfd.get(); }
+    int endedFd() const { return m_pidfd.get(); }
 
     bool hasEnded() const;
     bool signal(int signalNumber) const;
@@ -39,12 +39,12 @@ public:
 
 private:
     ProcessHandle(pid_t pid, UniqueFd pidfd, bool isChild)
-        : _pid(pid), _pidfd(std::move(pidfd)), _isChild(isChild) {}
+        : m_pid(pid), m_pidfd(std::move(pidfd)), m_isChild(isChild) {}
 
-    pid_t _pid = -1;
-    UniqueFd _pidfd;
-    bool _isChild = false;
-    mutable bool _reaped = false; // macOS collects the exit while testing for it
+    pid_t m_pid = -1;
+    UniqueFd m_pidfd;
+    bool m_isChild = false;
+    mutable bool m_reaped = false; // macOS collects the exit while testing for it
 };
 
 } // namespace morva::helper

@@ -82,7 +82,7 @@ bool ProcessHandle::hasEnded() const { return waitForEnd(std::chrono::millisecon
 
 bool ProcessHandle::signal(int signalNumber) const
 {
-    return ::syscall(SYS_pidfd_send_signal, _pidfd.get(), signalNumber, nullptr, 0) == 0;
+    return ::syscall(SYS_pidfd_send_signal, m_pidfd.get(), signalNumber, nullptr, 0) == 0;
 }
 
 bool ProcessHandle::waitForEnd(std::chrono::milliseconds timeout) const
@@ -91,7 +91,7 @@ bool ProcessHandle::waitForEnd(std::chrono::milliseconds timeout) const
     const auto deadline = Clock::now() + timeout;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd entry{_pidfd.get(), POLLIN, 0};
+        pollfd entry{m_pidfd.get(), POLLIN, 0};
         const int ready = ::poll(&entry, 1, static_cast<int>(std::max<long long>(0, left.count())));
         if (ready > 0)
             return true;
@@ -104,12 +104,12 @@ bool ProcessHandle::waitForEnd(std::chrono::milliseconds timeout) const
 
 bool ProcessHandle::reap()
 {
-    if (!_isChild || _reaped)
+    if (!m_isChild || m_reaped)
         return true;
-    const pid_t result = ::waitpid(_pid, nullptr, WNOHANG);
-    if (result == _pid || (result < 0 && errno == ECHILD))
-        _reaped = true;
-    return _reaped;
+    const pid_t result = ::waitpid(m_pid, nullptr, WNOHANG);
+    if (result == m_pid || (result < 0 && errno == ECHILD))
+        m_reaped = true;
+    return m_reaped;
 }
 
 } // namespace morva::helper

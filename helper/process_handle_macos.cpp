@@ -39,17 +39,17 @@ std::optional<ProcessHandle> ProcessHandle::adopt(pid_t pid, const std::string& 
 
 bool ProcessHandle::hasEnded() const
 {
-    if (_isChild) {
-        if (!_reaped && ::waitpid(_pid, nullptr, WNOHANG) != 0)
-            _reaped = true;
-        return _reaped;
+    if (m_isChild) {
+        if (!m_reaped && ::waitpid(m_pid, nullptr, WNOHANG) != 0)
+            m_reaped = true;
+        return m_reaped;
     }
-    return ::kill(_pid, 0) != 0 && errno == ESRCH;
+    return ::kill(m_pid, 0) != 0 && errno == ESRCH;
 }
 
 bool ProcessHandle::signal(int signalNumber) const
 {
-    return !hasEnded() && ::kill(_pid, signalNumber) == 0;
+    return !hasEnded() && ::kill(m_pid, signalNumber) == 0;
 }
 
 bool ProcessHandle::waitForEnd(std::chrono::milliseconds timeout) const

@@ -68,38 +68,38 @@ QString JsonPreferencesStore::defaultPath()
         .filePath(QStringLiteral("preferences.json"));
 }
 
-JsonPreferencesStore::JsonPreferencesStore(QString filePath) : _filePath(std::move(filePath)) {}
+JsonPreferencesStore::JsonPreferencesStore(QString filePath) : m_filePath(std::move(filePath)) {}
 
 void JsonPreferencesStore::open()
 {
-    _values.clear();
-    QFile file(_filePath);
+    m_values.clear();
+    QFile file(m_filePath);
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly))
         throw PreferencesError(
-            QStringLiteral("preferences: cannot read %1: %2").arg(_filePath, file.errorString()).toStdString());
+            QStringLiteral("preferences: cannot read %1: %2").arg(m_filePath, file.errorString()).toStdString());
     const Json document = Json::parse(file.readAll().toStdString(), nullptr, false);
     file.close();
 
     if (document.is_discarded() || !document.is_object()) {
-        const QString aside = _filePath + QStringLiteral(".corrupt");
+        const QString aside = m_filePath + QStringLiteral(".corrupt");
         QFile::remove(aside);
-        if (!QFile::rename(_filePath, aside))
+        if (!QFile::rename(m_filePath, aside))
             throw PreferencesError(
-                QStringLiteral("preferences: %1 is unreadable and cannot be moved aside").arg(_filePath).toStdString());
+                QStringLiteral("preferences: %1 is unreadable and cannot be moved aside").arg(m_filePath).toStdString());
         return;
     }
     for (const auto &[key, stored] : document.items()) {
         if (auto value = fromJson(stored))
-            _values.insert(QString::fromStdString(key), *value);
+            m_values.insert(QString::fromStdString(key), *value);
     }
 }
 
 std::optional<QVariant> JsonPreferencesStore::value(const QString &key) const
 {
-    const auto found = _values.constFind(key);
-    if (found == _values.constEnd())
+    const auto found = m_values.constFind(key);
+    if (found == m_values.constEnd())
         return std::nullopt;
     return *found;
 }
@@ -107,14 +107,14 @@ std::optional<QVariant> JsonPreferencesStore::value(const QString &key) const
 void JsonPreferencesStore::setValue(const QString &key, const QVariant &newValue)
 {
     const auto previous = value(key);
-    _values.insert(key, newValue);
+    m_values.insert(key, newValue);
     try {
         _write();
     } catch (...) {
         if (previous)
-            _values.insert(key, *previous);
+            m_values.insert(key, *previous);
         else
-            _values.remove(key);
+            m_values.remove(key);
         throw;
     }
 }
@@ -122,21 +122,21 @@ void JsonPreferencesStore::setValue(const QString &key, const QVariant &newValue
 void JsonPreferencesStore::_write() const
 {
     Json document = Json::object();
-    for (auto entry = _values.constBegin(); entry != _values.constEnd(); ++entry)
+    for (auto entry = m_values.constBegin(); entry != m_values.constEnd(); ++entry)
         document[entry.key().toStdString()] = toJson(entry.value());
 
-    if (!QDir().mkpath(QFileInfo(_filePath).absolutePath()))
+    if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath()))
         throw PreferencesError(
-            QStringLiteral("preferences: cannot create the folder of %1").arg(_filePath).toStdString());
-    QSaveFile file(_filePath);
+            QStringLiteral("preferences: cannot create the folder of %1").arg(m_filePath).toStdString());
+    QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly))
         throw PreferencesError(
-            QStringLiteral("preferences: cannot write %1: %2").arg(_filePath, file.errorString()).toStdString());
+            QStringLiteral("preferences: cannot write %1: %2").arg(m_filePath, file.errorString()).toStdString());
     file.write(QByteArray::fromStdString(document.dump(2)));
     file.write("\n");
     if (!file.commit())
         throw PreferencesError(
-            QStringLiteral("preferences: cannot write %1: %2").arg(_filePath, file.errorString()).toStdString());
+            QStringLiteral("preferences: cannot write %1: %2").arg(m_filePath, file.errorString()).toStdString());
 }
 
 } // namespace morva

@@ -24,13 +24,13 @@ public:
     std::optional<QVariant> value(const QString &key) const override;
     void setValue(const QString &key, const QVariant &value) override;
 
-    QString filePath() const { return _filePath; }
+    QString filePath() const { return m_filePath; }
 
 private:
     void _write() const;
 
-    QString _filePath;
-    QMap<QString, QVariant> _values;
+    QString m_filePath;
+    QMap<QString, QVariant> m_values;
 };
 
 } // namespace morva

@@ -39,11 +39,11 @@ SecureStoreError storeError(const char *operation, const QString &key, const QKe
 
 } // namespace
 
-KeychainKeyStore::KeychainKeyStore(QString serviceName) : _serviceName(std::move(serviceName)) {}
+KeychainKeyStore::KeychainKeyStore(QString serviceName) : m_serviceName(std::move(serviceName)) {}
 
 QCoro::Task<std::optional<QString>> KeychainKeyStore::read(QString key)
 {
-    auto job = makeJob<QKeychain::ReadPasswordJob>(_serviceName, key);
+    auto job = makeJob<QKeychain::ReadPasswordJob>(m_serviceName, key);
     co_await runJob(*job);
     if (job->error() == QKeychain::EntryNotFound)
         co_return std::nullopt;
@@ -54,7 +54,7 @@ QCoro::Task<std::optional<QString>> KeychainKeyStore::read(QString key)
 
 QCoro::Task<void> KeychainKeyStore::write(QString key, QString value)
 {
-    auto job = makeJob<QKeychain::WritePasswordJob>(_serviceName, key);
+    auto job = makeJob<QKeychain::WritePasswordJob>(m_serviceName, key);
     job->setTextData(value);
     co_await runJob(*job);
     if (job->error() != QKeychain::NoError)
@@ -63,7 +63,7 @@ QCoro::Task<void> KeychainKeyStore::write(QString key, QString value)
 
 QCoro::Task<void> KeychainKeyStore::remove(QString key)
 {
-    auto job = makeJob<QKeychain::DeletePasswordJob>(_serviceName, key);
+    auto job = makeJob<QKeychain::DeletePasswordJob>(m_serviceName, key);
     co_await runJob(*job);
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
         throw storeError("delete", key, *job);

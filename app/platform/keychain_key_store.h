@@ -18,7 +18,7 @@ public:
     QCoro::Task<void> remove(QString key) override;
 
 private:
-    QString _serviceName;
+    QString m_serviceName;
 };
 
 } // namespace morva

@@ -5,8 +5,8 @@
 
 #include "helper_fixture.h"
 #include "providers/vpn_provider.h"
-#include "services/helper_client.h"
-#include "services/vpn_engine_desktop.h"
+#include "services/engine/helper_client.h"
+#include "services/engine/vpn_engine_desktop.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

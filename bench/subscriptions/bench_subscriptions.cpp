@@ -2,8 +2,8 @@
 // 10,000 mixed share links (plain and Base64) and 1,000 Xray configurations.
 // Prints entries per second (thread CPU time) and the peak resident memory.
 // Single-threaded; pinned to one CPU.
-#include "services/singbox_config_builder.h"
-#include "services/subscription_parser.h"
+#include "services/subscription/singbox_config_builder.h"
+#include "services/subscription/subscription_parser.h"
 
 #include <QByteArray>
 #include <QStringList>

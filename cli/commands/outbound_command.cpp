@@ -3,7 +3,7 @@
 #include "commands/commands.h"
 
 #include "cli_io.h"
-#include "services/singbox_config_builder.h"
+#include "services/subscription/singbox_config_builder.h"
 
 namespace morva::cli {
 

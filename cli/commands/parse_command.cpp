@@ -3,7 +3,7 @@
 #include "commands/commands.h"
 
 #include "cli_io.h"
-#include "services/subscription_parser.h"
+#include "services/subscription/subscription_parser.h"
 
 #include <nlohmann/json.hpp>
 

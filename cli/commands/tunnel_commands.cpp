@@ -3,8 +3,8 @@
 #include "commands/commands.h"
 
 #include "cli_io.h"
-#include "services/helper_client.h"
-#include "services/vpn_engine_desktop.h"
+#include "services/engine/helper_client.h"
+#include "services/engine/vpn_engine_desktop.h"
 
 #include <QCommandLineParser>
 #include <QEventLoop>
@@ -14,7 +14,6 @@ namespace morva::cli {
 
 namespace {
 
-constexpr auto kHelperSocketPath = "/var/run/morvavpn-helper.sock";
 
 void addSocketOption(QCommandLineParser &parser)
 {

@@ -1,7 +1,7 @@
 // One profile: the first byte chooses a share link (even) or an Xray JSON
 // configuration (odd), the rest is its text. Conversion gives an object with
 // a "type" text or fails with SingboxConfigException only.
-#include "services/singbox_config_builder.h"
+#include "services/subscription/singbox_config_builder.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // A subscription body either parses into well-formed profiles or fails with
 // SubscriptionParseError; every profile it gives either converts or fails
 // with SingboxConfigException. Anything else escapes and is a finding.
-#include "services/singbox_config_builder.h"
-#include "services/subscription_parser.h"
+#include "services/subscription/singbox_config_builder.h"
+#include "services/subscription/subscription_parser.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Response headers as "name: value" lines. Reading them never fails except
 // with SubscriptionParseError for an expiry outside the date range.
-#include "services/subscription_parser.h"
+#include "services/subscription/subscription_parser.h"
 
 #include <cstdint>
 #include <cstdlib>

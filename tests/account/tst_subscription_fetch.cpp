@@ -4,7 +4,7 @@
 #include "models/subscription_exception.h"
 #include "providers/vpn_provider.h"
 #include "scripted_engine.h"
-#include "services/subscription_service.h"
+#include "services/subscription/subscription_service.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>

@@ -8,7 +8,7 @@
 #include "providers/auth_provider.h"
 #include "providers/settings_provider.h"
 #include "providers/vpn_provider.h"
-#include "services/vpn_engine.h"
+#include "services/engine/vpn_engine.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

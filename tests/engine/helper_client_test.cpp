@@ -1,5 +1,5 @@
 #include "scripted_helper_server.h"
-#include "services/helper_client.h"
+#include "services/engine/helper_client.h"
 
 #include <QElapsedTimer>
 #include <QTest>

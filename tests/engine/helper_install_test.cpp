@@ -1,9 +1,9 @@
 // Installing the helper: the script text, and the Linux script run for real as
 // root with every destination redirected into a temporary folder.
 
-#include "services/helper_client.h"
-#include "services/helper_install_script.h"
-#include "services/vpn_engine_desktop.h"
+#include "services/engine/helper_client.h"
+#include "services/engine/helper_install_script.h"
+#include "services/engine/vpn_engine_desktop.h"
 #include "utils/process_runner.h"
 
 #include <QDir>

@@ -51,12 +51,12 @@ private slots:
     void help();
 
 private:
-    QTemporaryDir _dir;
+    QTemporaryDir m_dir;
 };
 
 void MorvavpnCliTest::parseFixtureWithHeaders()
 {
-    const QString headersPath = _dir.filePath(QStringLiteral("headers.json"));
+    const QString headersPath = m_dir.filePath(QStringLiteral("headers.json"));
     QFile headers(headersPath);
     QVERIFY(headers.open(QIODevice::WriteOnly));
     headers.write(R"({"Subscription-Userinfo":"upload=1; download=2048; total=10737418240; expire=1767225600",)"
@@ -126,7 +126,7 @@ void MorvavpnCliTest::outboundFromLink()
 
 void MorvavpnCliTest::outboundFromJsonFile()
 {
-    const QString path = _dir.filePath(QStringLiteral("config.json"));
+    const QString path = m_dir.filePath(QStringLiteral("config.json"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(R"({"outbounds":[{"protocol":"shadowsocks","settings":{"servers":[{"address":"s","port":1,)"

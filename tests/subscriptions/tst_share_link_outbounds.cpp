@@ -1,6 +1,6 @@
 #include "outbound_test_support.h"
 
-#include "services/subscription_parser.h"
+#include "services/subscription/subscription_parser.h"
 
 #include <QFile>
 #include <QTest>

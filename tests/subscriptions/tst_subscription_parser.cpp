@@ -1,4 +1,4 @@
-#include "services/subscription_parser.h"
+#include "services/subscription/subscription_parser.h"
 
 #include <QFile>
 #include <QTest>

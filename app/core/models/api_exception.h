@@ -12,19 +12,19 @@ namespace morva {
 class ApiException : public std::exception {
 public:
     ApiException(int statusCode, QString error)
-        : _statusCode(statusCode), _error(std::move(error)), _text(toString().toStdString())
+        : m_statusCode(statusCode), m_error(std::move(error)), m_text(toString().toStdString())
     {
     }
 
-    int statusCode() const { return _statusCode; }
-    QString error() const { return _error; }
-    QString toString() const { return QStringLiteral("ApiException(%1): %2").arg(_statusCode).arg(_error); }
-    const char *what() const noexcept override { return _text.c_str(); }
+    int statusCode() const { return m_statusCode; }
+    QString error() const { return m_error; }
+    QString toString() const { return QStringLiteral("ApiException(%1): %2").arg(m_statusCode).arg(m_error); }
+    const char *what() const noexcept override { return m_text.c_str(); }
 
 private:
-    int _statusCode;
-    QString _error;
-    std::string _text;
+    int m_statusCode;
+    QString m_error;
+    std::string m_text;
 };
 
 } // namespace morva

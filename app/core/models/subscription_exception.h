@@ -11,15 +11,15 @@ namespace morva {
 // turn into a message ("http_403", "empty_subscription", ...).
 class SubscriptionException : public std::exception {
 public:
-    explicit SubscriptionException(QString code) : _code(std::move(code)), _text(toString().toStdString()) {}
+    explicit SubscriptionException(QString code) : m_code(std::move(code)), m_text(toString().toStdString()) {}
 
-    QString code() const { return _code; }
-    QString toString() const { return QStringLiteral("SubscriptionException: ") + _code; }
-    const char *what() const noexcept override { return _text.c_str(); }
+    QString code() const { return m_code; }
+    QString toString() const { return QStringLiteral("SubscriptionException: ") + m_code; }
+    const char *what() const noexcept override { return m_text.c_str(); }
 
 private:
-    QString _code;
-    std::string _text;
+    QString m_code;
+    std::string m_text;
 };
 
 } // namespace morva

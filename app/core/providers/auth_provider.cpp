@@ -1,8 +1,8 @@
 #include "providers/auth_provider.h"
 
 #include "models/api_exception.h"
-#include "services/api_service.h"
-#include "services/storage_service.h"
+#include "services/account/api_service.h"
+#include "services/account/storage_service.h"
 
 #include <QPointer>
 
@@ -15,7 +15,7 @@ const QString kUnexpectedError = QStringLiteral("unexpected_error");
 } // namespace
 
 AuthProvider::AuthProvider(ApiService &api, StorageService &storage, DemoAccount demo, QObject *parent)
-    : QObject(parent), _api(api), _storage(storage), _demo(std::move(demo))
+    : QObject(parent), m_api(api), m_storage(storage), m_demo(std::move(demo))
 {
 }
 
@@ -23,7 +23,7 @@ User AuthProvider::demoUser() const
 {
     Json object = Json::object();
     object["id"] = "demo-user-001";
-    object["email"] = _demo.email.toStdString();
+    object["email"] = m_demo.email.toStdString();
     object["full_name"] = "Demo Kullanıcı";
     object["locale"] = "tr";
     object["is_email_verified"] = true;
@@ -33,20 +33,20 @@ User AuthProvider::demoUser() const
 
 void AuthProvider::_setLoading(bool loading)
 {
-    _isLoading = loading;
+    m_isLoading = loading;
     emit changed();
 }
 
 bool AuthProvider::_isDemoCredentials(const QString &email, const QString &password) const
 {
-    return _demo.enabled() && email.trimmed().toLower() == _demo.email.toLower()
-        && password == _demo.password;
+    return m_demo.enabled() && email.trimmed().toLower() == m_demo.email.toLower()
+        && password == m_demo.password;
 }
 
 QCoro::Task<void> AuthProvider::_forgetSession()
 {
     try {
-        co_await _storage.clearTokens();
+        co_await m_storage.clearTokens();
     } catch (...) {
         // The session is given up in memory even when the store refuses.
     }
@@ -57,39 +57,39 @@ QCoro::Task<void> AuthProvider::checkAuth()
     QPointer<AuthProvider> self(this);
     _setLoading(true);
     try {
-        const std::optional<QString> accessToken = co_await _storage.getAccessToken();
+        const std::optional<QString> accessToken = co_await m_storage.getAccessToken();
         if (!self)
             co_return;
         if (!accessToken) {
-            _isAuthenticated = false;
-            _initialized = true;
+            m_isAuthenticated = false;
+            m_initialized = true;
             _setLoading(false);
             co_return;
         }
 
-        const std::optional<Json> cached = co_await _storage.getUserData();
+        const std::optional<Json> cached = co_await m_storage.getUserData();
         if (!self)
             co_return;
         if (cached) {
             if (auto user = User::fromJson(*cached)) {
                 // Open the main screens now; the service confirms below.
-                _user = std::move(user);
-                _isAuthenticated = true;
-                _initialized = true;
+                m_user = std::move(user);
+                m_isAuthenticated = true;
+                m_initialized = true;
                 emit changed();
             } else {
                 co_await _forgetSession();
                 if (!self)
                     co_return;
-                _user.reset();
-                _isAuthenticated = false;
+                m_user.reset();
+                m_isAuthenticated = false;
             }
         }
 
         std::optional<Json> confirmed;
         bool sessionRefused = false;
         try {
-            confirmed = co_await _api.me();
+            confirmed = co_await m_api.me();
         } catch (const ApiException &) {
             sessionRefused = true;
         } catch (...) {
@@ -101,16 +101,16 @@ QCoro::Task<void> AuthProvider::checkAuth()
             co_await _forgetSession();
             if (!self)
                 co_return;
-            _user.reset();
-            _isAuthenticated = false;
+            m_user.reset();
+            m_isAuthenticated = false;
         } else if (confirmed && confirmed->is_object()) {
             const auto account = confirmed->find("user");
             std::optional<User> user =
                 account != confirmed->end() ? User::fromJson(*account) : std::nullopt;
             if (user) {
-                _user = std::move(user);
-                _isAuthenticated = true;
-                co_await _storage.saveUserData(*account);
+                m_user = std::move(user);
+                m_isAuthenticated = true;
+                co_await m_storage.saveUserData(*account);
                 if (!self)
                     co_return;
             }
@@ -118,31 +118,31 @@ QCoro::Task<void> AuthProvider::checkAuth()
     } catch (...) {
         if (!self)
             co_return;
-        _user.reset();
-        _isAuthenticated = false;
+        m_user.reset();
+        m_isAuthenticated = false;
     }
     if (!self)
         co_return;
-    _initialized = true;
+    m_initialized = true;
     _setLoading(false);
 }
 
 QCoro::Task<LoginResult> AuthProvider::login(QString email, QString password, std::optional<QString> totpCode)
 {
     QPointer<AuthProvider> self(this);
-    _error.reset();
+    m_error.reset();
     _setLoading(true);
 
     if (_isDemoCredentials(email, password)) {
-        _isDemo = true;
-        _user = demoUser();
-        _isAuthenticated = true;
+        m_isDemo = true;
+        m_user = demoUser();
+        m_isAuthenticated = true;
         _setLoading(false);
         co_return LoginResult::success;
     }
 
     try {
-        const AuthResult result = co_await _api.login(email, password, totpCode);
+        const AuthResult result = co_await m_api.login(email, password, totpCode);
         if (!self)
             co_return LoginResult::failure;
         if (result.requires2fa) {
@@ -152,10 +152,10 @@ QCoro::Task<LoginResult> AuthProvider::login(QString email, QString password, st
         std::optional<User> user = result.user ? User::fromJson(*result.user) : std::nullopt;
         if (!user)
             throw ApiFormatError("the sign-in reply carries no account");
-        _user = std::move(user);
-        _isAuthenticated = true;
-        _isDemo = false;
-        co_await _storage.saveUserData(*result.user);
+        m_user = std::move(user);
+        m_isAuthenticated = true;
+        m_isDemo = false;
+        co_await m_storage.saveUserData(*result.user);
         if (!self)
             co_return LoginResult::success;
         _setLoading(false);
@@ -163,11 +163,11 @@ QCoro::Task<LoginResult> AuthProvider::login(QString email, QString password, st
     } catch (const ApiException &exception) {
         if (!self)
             co_return LoginResult::failure;
-        _error = exception.error();
+        m_error = exception.error();
     } catch (...) {
         if (!self)
             co_return LoginResult::failure;
-        _error = kUnexpectedError;
+        m_error = kUnexpectedError;
     }
     _setLoading(false);
     co_return LoginResult::failure;
@@ -177,20 +177,20 @@ QCoro::Task<bool> AuthProvider::registerAccount(QString email, QString password,
                                                 QString locale, std::optional<QString> referralCode)
 {
     QPointer<AuthProvider> self(this);
-    _error.reset();
+    m_error.reset();
     _setLoading(true);
     try {
         const AuthResult result =
-            co_await _api.registerAccount(email, password, fullName, locale, referralCode);
+            co_await m_api.registerAccount(email, password, fullName, locale, referralCode);
         if (!self)
             co_return false;
         std::optional<User> user = result.user ? User::fromJson(*result.user) : std::nullopt;
         if (!user)
             throw ApiFormatError("the registration reply carries no account");
-        _user = std::move(user);
-        _isAuthenticated = true;
-        _isDemo = false;
-        co_await _storage.saveUserData(*result.user);
+        m_user = std::move(user);
+        m_isAuthenticated = true;
+        m_isDemo = false;
+        co_await m_storage.saveUserData(*result.user);
         if (!self)
             co_return true;
         _setLoading(false);
@@ -198,11 +198,11 @@ QCoro::Task<bool> AuthProvider::registerAccount(QString email, QString password,
     } catch (const ApiException &exception) {
         if (!self)
             co_return false;
-        _error = exception.error();
+        m_error = exception.error();
     } catch (...) {
         if (!self)
             co_return false;
-        _error = kUnexpectedError;
+        m_error = kUnexpectedError;
     }
     _setLoading(false);
     co_return false;
@@ -211,22 +211,22 @@ QCoro::Task<bool> AuthProvider::registerAccount(QString email, QString password,
 QCoro::Task<void> AuthProvider::logout()
 {
     QPointer<AuthProvider> self(this);
-    _api.invalidateSession();
+    m_api.invalidateSession();
     co_await _forgetSession();
     if (!self)
         co_return;
-    _user.reset();
-    _isAuthenticated = false;
-    _isDemo = false;
+    m_user.reset();
+    m_isAuthenticated = false;
+    m_isDemo = false;
     emit changed();
 }
 
 QCoro::Task<std::optional<QString>> AuthProvider::getWebAccountUrl(QString target)
 {
-    if (_isDemo)
+    if (m_isDemo)
         co_return std::nullopt;
     try {
-        co_return co_await _api.webAccountUrl(target);
+        co_return co_await m_api.webAccountUrl(target);
     } catch (...) {
         co_return std::nullopt;
     }

@@ -34,12 +34,12 @@ class AuthProvider : public QObject {
 public:
     AuthProvider(ApiService &api, StorageService &storage, DemoAccount demo, QObject *parent = nullptr);
 
-    const std::optional<User> &user() const { return _user; }
-    bool isLoading() const { return _isLoading; }
-    bool isAuthenticated() const { return _isAuthenticated; }
-    const std::optional<QString> &error() const { return _error; }
-    bool isDemo() const { return _isDemo; }
-    bool initialized() const { return _initialized; }
+    const std::optional<User> &user() const { return m_user; }
+    bool isLoading() const { return m_isLoading; }
+    bool isAuthenticated() const { return m_isAuthenticated; }
+    const std::optional<QString> &error() const { return m_error; }
+    bool isDemo() const { return m_isDemo; }
+    bool initialized() const { return m_initialized; }
 
     // Restores the stored session, then confirms it with the service. Never throws.
     QCoro::Task<void> checkAuth();
@@ -62,15 +62,15 @@ private:
     bool _isDemoCredentials(const QString &email, const QString &password) const;
     QCoro::Task<void> _forgetSession();
 
-    ApiService &_api;
-    StorageService &_storage;
-    DemoAccount _demo;
-    std::optional<User> _user;
-    bool _isLoading = false;
-    bool _isAuthenticated = false;
-    std::optional<QString> _error;
-    bool _isDemo = false;
-    bool _initialized = false;
+    ApiService &m_api;
+    StorageService &m_storage;
+    DemoAccount m_demo;
+    std::optional<User> m_user;
+    bool m_isLoading = false;
+    bool m_isAuthenticated = false;
+    std::optional<QString> m_error;
+    bool m_isDemo = false;
+    bool m_initialized = false;
 };
 
 } // namespace morva

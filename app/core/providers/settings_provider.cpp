@@ -1,6 +1,6 @@
 #include "providers/settings_provider.h"
 
-#include "services/storage_service.h"
+#include "services/account/storage_service.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -40,7 +40,7 @@ void requireType(const QString &key, const QVariant &value, Expected expected)
 } // namespace
 
 SettingsProvider::SettingsProvider(StorageService &storage, QLocale systemLocale, QObject *parent)
-    : QObject(parent), _storage(storage), _systemLocale(std::move(systemLocale))
+    : QObject(parent), m_storage(storage), m_systemLocale(std::move(systemLocale))
 {
 }
 
@@ -53,41 +53,41 @@ QString SettingsProvider::resolveSupportedLanguage(const std::optional<QString> 
 
 std::optional<QLocale> SettingsProvider::locale() const
 {
-    if (!_languageChosen)
+    if (!m_languageChosen)
         return std::nullopt;
-    return QLocale(_language);
+    return QLocale(m_language);
 }
 
 QCoro::Task<void> SettingsProvider::load()
 {
     QPointer<SettingsProvider> self(this);
     try {
-        co_await _storage.init();
+        co_await m_storage.init();
         if (!self)
             co_return;
 
-        const QVariant stored = co_await _storage.getSetting(QStringLiteral("language"));
+        const QVariant stored = co_await m_storage.getSetting(QStringLiteral("language"));
         if (!self)
             co_return;
         if (isText(stored) && kSupportedLanguages.contains(stored.toString())) {
-            _language = stored.toString();
-            _languageChosen = true;
+            m_language = stored.toString();
+            m_languageChosen = true;
         } else {
-            _language = resolveSupportedLanguage(QLocale::languageToCode(_systemLocale.language()));
-            _languageChosen = false;
+            m_language = resolveSupportedLanguage(QLocale::languageToCode(m_systemLocale.language()));
+            m_languageChosen = false;
         }
 
         const QVariant theme =
-            co_await _storage.getSettingOr(QStringLiteral("theme"), QStringLiteral("dark"));
+            co_await m_storage.getSettingOr(QStringLiteral("theme"), QStringLiteral("dark"));
         if (!self)
             co_return;
-        _theme = theme.toString();
+        m_theme = theme.toString();
 
         const QVariant notifications =
-            co_await _storage.getSettingOr(QStringLiteral("notifications"), true);
+            co_await m_storage.getSettingOr(QStringLiteral("notifications"), true);
         if (!self)
             co_return;
-        _notifications = notifications.toBool();
+        m_notifications = notifications.toBool();
     } catch (...) {
         // The fields keep what they reached; listeners still hear about it.
     }
@@ -103,16 +103,16 @@ QCoro::Task<void> SettingsProvider::update(Entries entries)
             requireType(key, value, Expected::boolean);
         } else if (key == QLatin1String("language")) {
             requireType(key, value, Expected::text);
-            _language = value.toString();
-            _languageChosen = true;
+            m_language = value.toString();
+            m_languageChosen = true;
         } else if (key == QLatin1String("theme")) {
             requireType(key, value, Expected::text);
-            _theme = value.toString();
+            m_theme = value.toString();
         } else if (key == QLatin1String("notifications")) {
             requireType(key, value, Expected::boolean);
-            _notifications = value.toBool();
+            m_notifications = value.toBool();
         }
-        co_await _storage.saveSetting(key, value);
+        co_await m_storage.saveSetting(key, value);
         if (!self)
             co_return;
     }

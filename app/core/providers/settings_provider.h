@@ -33,10 +33,10 @@ public:
     explicit SettingsProvider(StorageService &storage, QLocale systemLocale = QLocale::system(),
                               QObject *parent = nullptr);
 
-    QString language() const { return _language; }
-    QString theme() const { return _theme; }
-    bool notifications() const { return _notifications; }
-    bool languageChosen() const { return _languageChosen; }
+    QString language() const { return m_language; }
+    QString theme() const { return m_theme; }
+    bool notifications() const { return m_notifications; }
+    bool languageChosen() const { return m_languageChosen; }
 
     // Reads the stored preferences, then notifies (also after a failure).
     QCoro::Task<void> load();
@@ -57,12 +57,12 @@ signals:
     void changed();
 
 private:
-    StorageService &_storage;
-    QLocale _systemLocale;
-    QString _language = QStringLiteral("en");
-    QString _theme = QStringLiteral("dark");
-    bool _notifications = true;
-    bool _languageChosen = false;
+    StorageService &m_storage;
+    QLocale m_systemLocale;
+    QString m_language = QStringLiteral("en");
+    QString m_theme = QStringLiteral("dark");
+    bool m_notifications = true;
+    bool m_languageChosen = false;
 };
 
 } // namespace morva

@@ -1,6 +1,6 @@
 #include "providers/vpn_provider.h"
 
-#include "services/vpn_engine.h"
+#include "services/engine/vpn_engine.h"
 
 #include <qcoro/qcorotimer.h>
 

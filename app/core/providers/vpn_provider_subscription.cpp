@@ -3,9 +3,9 @@
 
 #include "models/api_exception.h"
 #include "models/subscription_exception.h"
-#include "services/api_service.h"
-#include "services/storage_service.h"
-#include "services/subscription_service.h"
+#include "services/account/api_service.h"
+#include "services/account/storage_service.h"
+#include "services/subscription/subscription_service.h"
 
 #include <stdexcept>
 

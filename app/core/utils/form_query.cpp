@@ -30,8 +30,8 @@ std::optional<QueryParams> QueryParams::parse(std::string_view query)
 
 std::optional<std::string> QueryParams::value(std::string_view key) const
 {
-    const auto found = _entries.find(key);
-    if (found == _entries.end())
+    const auto found = m_entries.find(key);
+    if (found == m_entries.end())
         return std::nullopt;
     return found->second;
 }
@@ -44,7 +44,7 @@ std::string QueryParams::valueOr(std::string_view key, std::string_view fallback
 
 void QueryParams::set(std::string key, std::string value)
 {
-    _entries.insert_or_assign(std::move(key), std::move(value));
+    m_entries.insert_or_assign(std::move(key), std::move(value));
 }
 
 } // namespace morva

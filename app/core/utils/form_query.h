@@ -23,7 +23,7 @@ public:
     void set(std::string key, std::string value);
 
 private:
-    std::map<std::string, std::string, std::less<>> _entries;
+    std::map<std::string, std::string, std::less<>> m_entries;
 };
 
 } // namespace morva

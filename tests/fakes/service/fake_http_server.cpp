@@ -78,19 +78,19 @@ QByteArray serialize(const HttpResponse &response)
 } // namespace
 
 FakeHttpServer::FakeHttpServer(Handler handler, QObject *parent)
-    : QObject(parent), _handler(std::move(handler))
+    : QObject(parent), m_handler(std::move(handler))
 {
-    connect(&_server, &QTcpServer::newConnection, this, &FakeHttpServer::_onConnection);
+    connect(&m_server, &QTcpServer::newConnection, this, &FakeHttpServer::_onConnection);
 }
 
 bool FakeHttpServer::listen(const QHostAddress &address, quint16 port)
 {
-    return _server.listen(address, port);
+    return m_server.listen(address, port);
 }
 
 void FakeHttpServer::_onConnection()
 {
-    while (QTcpSocket *socket = _server.nextPendingConnection()) {
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
@@ -105,7 +105,7 @@ void FakeHttpServer::_onConnection()
             if (!request)
                 return;
             disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
-            const HttpResponse response = _handler(*request);
+            const HttpResponse response = m_handler(*request);
             QPointer<QTcpSocket> guard(socket);
             const auto answer = [guard, bytes = serialize(response)] {
                 if (!guard)

@@ -39,14 +39,14 @@ public:
     explicit FakeHttpServer(Handler handler, QObject *parent = nullptr);
 
     bool listen(const QHostAddress &address, quint16 port);
-    quint16 port() const { return _server.serverPort(); }
-    QString errorString() const { return _server.errorString(); }
+    quint16 port() const { return m_server.serverPort(); }
+    QString errorString() const { return m_server.errorString(); }
 
 private:
     void _onConnection();
 
-    QTcpServer _server;
-    Handler _handler;
+    QTcpServer m_server;
+    Handler m_handler;
 };
 
 } // namespace morva::fake

@@ -57,15 +57,15 @@ Json FakeService::Recorded::json() const
 }
 
 FakeService::FakeService(QObject *parent)
-    : QObject(parent), _http([this](const HttpRequest &request) { return _handle(request); }),
-      _subscription(defaultSubscription())
+    : QObject(parent), m_http([this](const HttpRequest &request) { return _handle(request); }),
+      m_subscription(defaultSubscription())
 {
-    _accounts.append({QStringLiteral("u-1001"), QString::fromLatin1(kUserEmail), QString::fromLatin1(kPassword),
+    m_accounts.append({QStringLiteral("u-1001"), QString::fromLatin1(kUserEmail), QString::fromLatin1(kPassword),
                       QStringLiteral("Ada Lovelace"), std::nullopt});
-    _accounts.append({QStringLiteral("u-1002"), QString::fromLatin1(kTwoFactorEmail),
+    m_accounts.append({QStringLiteral("u-1002"), QString::fromLatin1(kTwoFactorEmail),
                       QString::fromLatin1(kPassword), QStringLiteral("Alan Turing"),
                       QString::fromLatin1(kTotpCode)});
-    _announcement = Json{{"id", "ann-1"}, {"title", "Maintenance tonight"},
+    m_announcement = Json{{"id", "ann-1"}, {"title", "Maintenance tonight"},
                          {"body", "Servers restart at 02:00."}, {"severity", "warning"}};
 }
 
@@ -91,22 +91,22 @@ FakeService::Subscription FakeService::defaultSubscription()
 
 bool FakeService::listen(quint16 port)
 {
-    return _http.listen(QHostAddress::LocalHost, port);
+    return m_http.listen(QHostAddress::LocalHost, port);
 }
 
 QString FakeService::baseUrl() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(_http.port());
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_http.port());
 }
 
 void FakeService::expireAccessTokens()
 {
-    _accessTokens.clear();
+    m_accessTokens.clear();
 }
 
 void FakeService::revokeRefreshTokens()
 {
-    _refreshTokens.clear();
+    m_refreshTokens.clear();
 }
 
 QString FakeService::_newToken(const char *prefix)
@@ -121,25 +121,25 @@ QPair<QString, QString> FakeService::issueTokens(const QString &email)
 {
     const QString access = _newToken("at");
     const QString refresh = _newToken("rt");
-    _accessTokens.insert(access, {email, QDateTime::currentDateTimeUtc().addSecs(_accessLifetime.count())});
-    _refreshTokens.insert(refresh, email);
+    m_accessTokens.insert(access, {email, QDateTime::currentDateTimeUtc().addSecs(m_accessLifetime.count())});
+    m_refreshTokens.insert(refresh, email);
     return {access, refresh};
 }
 
 void FakeService::setOverride(const QString &path, Override override)
 {
-    _overrides.insert(path, std::move(override));
+    m_overrides.insert(path, std::move(override));
 }
 
 void FakeService::clearOverrides()
 {
-    _overrides.clear();
+    m_overrides.clear();
 }
 
 QList<FakeService::Recorded> FakeService::requestsTo(const QString &path) const
 {
     QList<Recorded> matching;
-    for (const Recorded &request : _requests) {
+    for (const Recorded &request : m_requests) {
         if (request.path == path)
             matching.append(request);
     }
@@ -162,22 +162,22 @@ std::optional<QString> FakeService::_authorizedEmail(const HttpRequest &request)
     const QByteArray authorization = request.headers.value("authorization");
     if (!authorization.startsWith("Bearer "))
         return std::nullopt;
-    const auto found = _accessTokens.constFind(QString::fromUtf8(authorization.mid(7)));
-    if (found == _accessTokens.constEnd() || found->second < QDateTime::currentDateTimeUtc())
+    const auto found = m_accessTokens.constFind(QString::fromUtf8(authorization.mid(7)));
+    if (found == m_accessTokens.constEnd() || found->second < QDateTime::currentDateTimeUtc())
         return std::nullopt;
     return found->first;
 }
 
 HttpResponse FakeService::_handle(const HttpRequest &request)
 {
-    _requests.append({request.method, request.path, request.query, request.headers, request.body});
+    m_requests.append({request.method, request.path, request.query, request.headers, request.body});
 
     int delayMs = 0;
-    auto override = _overrides.find(request.path);
-    if (override != _overrides.end()) {
+    auto override = m_overrides.find(request.path);
+    if (override != m_overrides.end()) {
         const Override current = *override;
         if (override->times > 0 && --override->times == 0)
-            _overrides.erase(override);
+            m_overrides.erase(override);
         if (current.status != 0) {
             return HttpResponse{current.status, {{"Content-Type", current.contentType}}, current.body,
                                 current.delayMs};
@@ -209,15 +209,15 @@ HttpResponse FakeService::_route(const HttpRequest &request)
     const std::optional<QString> email = _authorizedEmail(request);
     if (!email)
         return failure(401, "unauthorized");
-    const auto account = std::find_if(_accounts.cbegin(), _accounts.cend(),
+    const auto account = std::find_if(m_accounts.cbegin(), m_accounts.cend(),
                                       [&](const Account &candidate) { return candidate.email == *email; });
-    if (account == _accounts.cend())
+    if (account == m_accounts.cend())
         return failure(401, "unauthorized");
 
     if (path == kApi + QStringLiteral("/me") && request.method == "GET")
         return ok(Json{{"user", _userJson(*account)}});
     if (path == kApi + QStringLiteral("/vpn/subscription") && request.method == "GET") {
-        if (!_hasSubscription)
+        if (!m_hasSubscription)
             return failure(404, "no_subscription");
         return ok(Json{{"url", (baseUrl() + QStringLiteral("/sub/") + account->id).toStdString()}});
     }
@@ -229,7 +229,7 @@ HttpResponse FakeService::_route(const HttpRequest &request)
                                 + _newToken("ws")).toStdString()}});
     }
     if (path == kApi + QStringLiteral("/announcement") && request.method == "GET")
-        return ok(Json{{"announcement", _announcement ? *_announcement : Json(nullptr)}});
+        return ok(Json{{"announcement", m_announcement ? *m_announcement : Json(nullptr)}});
     return failure(404, "not_found");
 }
 
@@ -239,10 +239,10 @@ HttpResponse FakeService::_login(const Json &body)
     const auto password = text(body, "password");
     if (!email || !password)
         return failure(422, "validation_error");
-    const auto account = std::find_if(_accounts.cbegin(), _accounts.cend(), [&](const Account &candidate) {
+    const auto account = std::find_if(m_accounts.cbegin(), m_accounts.cend(), [&](const Account &candidate) {
         return candidate.email.compare(email->trimmed(), Qt::CaseInsensitive) == 0;
     });
-    if (account == _accounts.cend() || account->password != *password)
+    if (account == m_accounts.cend() || account->password != *password)
         return failure(400, "invalid_credentials");
     if (account->totpCode) {
         const auto code = text(body, "totp_code");
@@ -264,12 +264,12 @@ HttpResponse FakeService::_register(const Json &body)
     const auto fullName = text(body, "full_name");
     if (!email || !password || !fullName || !email->contains(QLatin1Char('@')) || password->size() < 8)
         return failure(422, "validation_error");
-    for (const Account &account : _accounts) {
+    for (const Account &account : m_accounts) {
         if (account.email.compare(*email, Qt::CaseInsensitive) == 0)
             return failure(409, "email_already_registered");
     }
-    Account account{QStringLiteral("u-%1").arg(2000 + _accounts.size()), *email, *password, *fullName, std::nullopt};
-    _accounts.append(account);
+    Account account{QStringLiteral("u-%1").arg(2000 + m_accounts.size()), *email, *password, *fullName, std::nullopt};
+    m_accounts.append(account);
     const auto [access, refresh] = issueTokens(account.email);
     return ok(Json{{"access_token", access.toStdString()},
                    {"refresh_token", refresh.toStdString()},
@@ -279,18 +279,18 @@ HttpResponse FakeService::_register(const Json &body)
 HttpResponse FakeService::_refresh(const Json &body)
 {
     const auto token = text(body, "refresh_token");
-    if (!token || !_refreshTokens.contains(*token))
+    if (!token || !m_refreshTokens.contains(*token))
         return failure(401, "invalid_refresh_token");
-    const QString email = _refreshTokens.take(*token);  // each refresh token works once
+    const QString email = m_refreshTokens.take(*token);  // each refresh token works once
     const auto [access, refresh] = issueTokens(email);
     return ok(Json{{"access_token", access.toStdString()}, {"refresh_token", refresh.toStdString()}});
 }
 
 HttpResponse FakeService::_subscriptionDocument() const
 {
-    HttpResponse response{_subscription.status, _subscription.headers, _subscription.body, 0};
-    if (!_subscription.contentType.isEmpty())
-        response.headers.append({"Content-Type", _subscription.contentType});
+    HttpResponse response{m_subscription.status, m_subscription.headers, m_subscription.body, 0};
+    if (!m_subscription.contentType.isEmpty())
+        response.headers.append({"Content-Type", m_subscription.contentType});
     return response;
 }
 

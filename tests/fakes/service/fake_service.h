@@ -74,11 +74,11 @@ public:
 
     // Listens on loopback; port 0 picks a free one.
     bool listen(quint16 port = 0);
-    QString errorString() const { return _http.errorString(); }
+    QString errorString() const { return m_http.errorString(); }
     QString baseUrl() const;
 
     // How long an access token stays valid (default one hour).
-    void setAccessTokenLifetime(std::chrono::seconds lifetime) { _accessLifetime = lifetime; }
+    void setAccessTokenLifetime(std::chrono::seconds lifetime) { m_accessLifetime = lifetime; }
     // Every access token issued so far stops working; refresh tokens stay valid.
     void expireAccessTokens();
     void revokeRefreshTokens();
@@ -87,14 +87,14 @@ public:
 
     void setOverride(const QString &path, Override override);
     void clearOverrides();
-    void setSubscription(Subscription subscription) { _subscription = std::move(subscription); }
+    void setSubscription(Subscription subscription) { m_subscription = std::move(subscription); }
     static Subscription defaultSubscription();
-    void setHasSubscription(bool has) { _hasSubscription = has; }
-    void setAnnouncement(std::optional<Json> announcement) { _announcement = std::move(announcement); }
+    void setHasSubscription(bool has) { m_hasSubscription = has; }
+    void setAnnouncement(std::optional<Json> announcement) { m_announcement = std::move(announcement); }
 
-    const QList<Recorded> &requests() const { return _requests; }
+    const QList<Recorded> &requests() const { return m_requests; }
     QList<Recorded> requestsTo(const QString &path) const;
-    void clearRequests() { _requests.clear(); }
+    void clearRequests() { m_requests.clear(); }
 
 private:
     HttpResponse _handle(const HttpRequest &request);
@@ -107,16 +107,16 @@ private:
     Json _userJson(const Account &account) const;
     QString _newToken(const char *prefix);
 
-    FakeHttpServer _http;
-    QList<Account> _accounts;
-    QHash<QString, QPair<QString, QDateTime>> _accessTokens;  // token → (email, expiry)
-    QHash<QString, QString> _refreshTokens;                   // token → email
-    QHash<QString, Override> _overrides;
-    QList<Recorded> _requests;
-    Subscription _subscription;
-    bool _hasSubscription = true;
-    std::optional<Json> _announcement;
-    std::chrono::seconds _accessLifetime{3600};
+    FakeHttpServer m_http;
+    QList<Account> m_accounts;
+    QHash<QString, QPair<QString, QDateTime>> m_accessTokens;  // token → (email, expiry)
+    QHash<QString, QString> m_refreshTokens;                   // token → email
+    QHash<QString, Override> m_overrides;
+    QList<Recorded> m_requests;
+    Subscription m_subscription;
+    bool m_hasSubscription = true;
+    std::optional<Json> m_announcement;
+    std::chrono::seconds m_accessLifetime{3600};
     quint64 _tokenCounter = 0;
 };
 

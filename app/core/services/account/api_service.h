@@ -1,0 +1,85 @@
+#pragma once
+
+#include "models/api_exception.h"
+#include "models/auth_result.h"
+#include "models/json.h"
+#include "services/http/http_request.h"
+
+#include <QCoro/QCoroTask>
+#include <QNetworkAccessManager>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+
+namespace morva {
+
+class DeviceIdentityService;
+class StorageService;
+
+// A reply member had the wrong type (e.g. `data.url` not text).
+class ApiFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The client of the service's HTTP API. Every reply passes one envelope: a
+// JSON object whose `success` is true yields its `data`; anything else throws
+// ApiException. A 401 renews the access token once with the refresh token.
+// Tokens are read from the store for every request; the only state kept here
+// is the session generation, which makes a refresh that outlived a sign-out
+// store nothing.
+//
+// Network failures and time-outs throw NetworkError, wrong member types
+// ApiFormatError. Error texts never carry tokens or passwords.
+class ApiService {
+public:
+    static constexpr std::chrono::milliseconds kDefaultTimeLimit{30'000};
+
+    ApiService(QString baseUrl, StorageService &storage, DeviceIdentityService &identity);
+
+    // Limit for each HTTP exchange; tests shorten it.
+    void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
+    QString baseUrl() const { return m_baseUrl; }
+    int sessionGeneration() const { return m_sessionGeneration; }
+
+    QCoro::Task<AuthResult> login(QString email, QString password,
+                                  std::optional<QString> totpCode = std::nullopt);
+    // `register` in the service's vocabulary; the word is reserved in C++.
+    QCoro::Task<AuthResult> registerAccount(QString email, QString password, QString fullName,
+                                            QString locale, std::optional<QString> referralCode = std::nullopt);
+    QCoro::Task<Json> me();
+    QCoro::Task<QString> subscriptionUrl();
+    QCoro::Task<QString> webAccountUrl(QString target);
+    // The `announcement` object for that language, or nothing.
+    QCoro::Task<std::optional<Json>> fetchAnnouncement(QString locale);
+    // Called on sign-out before the tokens are cleared.
+    void invalidateSession() { ++m_sessionGeneration; }
+
+    QCoro::Task<Json> get(QString path);
+    QCoro::Task<Json> post(QString path, Json body, bool auth = true);
+    // Stores `access_token` and `refresh_token` when present; each alone replaces only itself.
+    QCoro::Task<void> storeTokens(Json data);
+
+private:
+    // Sends the request; a 401 on an authorised one renews the token once and sends it again.
+    QCoro::Task<Json> _authed(QString path, QByteArray verb, std::optional<Json> body, bool auth);
+    QCoro::Task<bool> _tryRefresh();
+    QCoro::Task<bool> _refreshOnce(int generation);
+    QCoro::Task<void> _storeTokens(Json data, std::optional<int> generation);
+    QCoro::Task<HttpReply> _send(QString path, QByteArray verb, std::optional<Json> body, bool auth);
+    QCoro::Task<Json> _withDeviceFields(Json body);
+
+    QNetworkAccessManager m_client;
+    QString m_baseUrl;
+    StorageService &m_storage;
+    DeviceIdentityService &m_identity;
+    int m_sessionGeneration = 0;
+    std::chrono::milliseconds m_timeLimit = kDefaultTimeLimit;
+};
+
+// The `data` object of a reply, or the ApiException the reply stands for.
+Json unwrapEnvelope(const HttpReply &reply);
+
+} // namespace morva

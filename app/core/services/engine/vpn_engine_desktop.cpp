@@ -1,0 +1,127 @@
+#include "services/engine/vpn_engine_desktop.h"
+
+#include "services/engine/helper_client.h"
+#include "services/subscription/singbox_config_builder.h"
+
+#include <QPointer>
+
+namespace morva {
+
+VpnEngineDesktop::VpnEngineDesktop(HelperClient &helper, HelperInstallSource install,
+                                   DesktopEngineTimings timings, QObject *parent)
+    : VpnEngineApi(parent)
+    , m_helper(helper)
+    , m_install(std::move(install))
+    , m_timings(std::move(timings))
+{
+    m_pollTimer.setSingleShot(true);
+    QObject::connect(&m_pollTimer, &QTimer::timeout, this, [this] {
+        // Runs on its own; every step after a wait checks the generation.
+        [[maybe_unused]] auto check = _checkRunning(m_pollGeneration, m_pollTries);
+    });
+}
+
+QCoro::Task<EngineFailure> VpnEngineDesktop::connect(VpnProfile profile)
+{
+    const std::int64_t generation = ++m_generation;
+    m_pollTimer.stop();
+    _emit(EngineState::connecting);
+
+    QString outbound;
+    try {
+        outbound = QString::fromUtf8(SingboxConfigBuilder::toCompactJson(SingboxConfigBuilder::outboundFor(profile)));
+    } catch (const SingboxConfigException &error) {
+        co_return error.toString();
+    } catch (const std::exception &) {
+        co_return QStringLiteral("SingboxConfigException(invalid_profile)");
+    }
+
+    QPointer<VpnEngineDesktop> self(this);
+    const QString reply = co_await m_helper.start(outbound);
+    if (!self || m_generation != generation)
+        co_return std::nullopt;
+    if (reply != QLatin1String("OK"))
+        co_return QStringLiteral("helper_start_failed:") + reply;
+    _pollUntilRunning(generation, 0);
+    co_return std::nullopt;
+}
+
+QCoro::Task<> VpnEngineDesktop::disconnect()
+{
+    ++m_generation;
+    m_pollTimer.stop();
+    _emit(EngineState::disconnecting);
+
+    QPointer<VpnEngineDesktop> self(this);
+    const QString reply = co_await m_helper.stop();
+    if (!self)
+        co_return;
+    if (reply != QLatin1String("OK")) {
+        // A failed stop counts only when sing-box is confirmed still running.
+        const bool running = co_await m_helper.isRunning();
+        if (!self)
+            co_return;
+        if (running) {
+            _emit(EngineState::error);
+            co_return;
+        }
+    }
+    m_startedAt.reset();
+    _emit(EngineState::disconnected);
+}
+
+void VpnEngineDesktop::dispose()
+{
+    ++m_generation;
+    m_pollTimer.stop();
+    m_feedClosed = true;
+}
+
+void VpnEngineDesktop::_pollUntilRunning(std::int64_t generation, int tries)
+{
+    m_pollTimer.stop();
+    m_pollGeneration = generation;
+    m_pollTries = tries;
+    m_pollTimer.start(m_timings.pollInterval);
+}
+
+QCoro::Task<> VpnEngineDesktop::_checkRunning(std::int64_t generation, int tries)
+{
+    if (m_generation != generation)
+        co_return;
+    QPointer<VpnEngineDesktop> self(this);
+    const bool running = co_await m_helper.isRunning();
+    if (!self || m_generation != generation)
+        co_return;
+    if (running) {
+        m_startedAt = m_timings.now();
+        _emit(EngineState::connected);
+    } else if (tries + 1 < m_timings.pollTries) {
+        _pollUntilRunning(generation, tries + 1);
+    } else {
+        _emit(EngineState::error);
+    }
+}
+
+void VpnEngineDesktop::_emit(EngineState state)
+{
+    if (m_feedClosed)
+        return;
+    emit statusStream(EngineStatus{state, 0, 0, _elapsed()});
+}
+
+QString VpnEngineDesktop::_elapsed() const
+{
+    if (!m_startedAt)
+        return QStringLiteral("00:00:00");
+    return formatElapsed(std::chrono::seconds(m_startedAt->secsTo(m_timings.now())));
+}
+
+QString VpnEngineDesktop::formatElapsed(std::chrono::seconds elapsed)
+{
+    const qint64 total = std::max<qint64>(0, elapsed.count());
+    const auto pad = [](qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
+    return pad(total / 3600) + QLatin1Char(':') + pad(total / 60 % 60) + QLatin1Char(':') + pad(total % 60);
+}
+
+} // namespace morva

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "services/engine/helper_install_script.h"
+#include "services/engine/vpn_engine.h"
+
+#include <QDateTime>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace morva {
+
+class HelperClient;
+
+// Polling and installation delays of the desktop engine; tests shorten them.
+struct DesktopEngineTimings {
+    std::chrono::milliseconds pollInterval{1000};
+    int pollTries = 30;
+    int installPings = 10;
+    std::chrono::milliseconds installPingGap{400};
+    std::chrono::milliseconds fingerprintLimit{60000};
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+};
+
+// Runs the root shell command that installs the helper, asking the user for
+// an administrator's consent. True when the command ended with status 0.
+using PrivilegedRunner = std::function<QCoro::Task<bool>(QString shellCommand)>;
+
+// What the installer reads from the outside world; tests redirect it.
+struct HelperInstallSource {
+    QString executableDir;                  // the running program's folder
+    std::optional<QString> helperDirEnv;    // MORVA_HELPER_DIR
+    HelperInstallLayout layout = HelperInstallLayout::native();
+    PrivilegedRunner runPrivileged;
+
+    // The running program's folder and environment, the native layout and the
+    // system's authorisation prompt (osascript on macOS, pkexec on Linux).
+    static HelperInstallSource system();
+};
+
+// The desktop engine: hands the chosen server to the privileged helper daemon,
+// polls until sing-box runs, stops it again, and reports every change on
+// statusStream. Records always carry zero byte counters.
+//
+// Overlapping calls are ordered by `generation`: connect, disconnect and
+// dispose increase it, and anything that resumes under an older value has no
+// further effect.
+class VpnEngineDesktop final : public VpnEngineApi {
+    Q_OBJECT
+
+public:
+    VpnEngineDesktop(HelperClient &helper, HelperInstallSource install = HelperInstallSource::system(),
+                     DesktopEngineTimings timings = {}, QObject *parent = nullptr);
+
+    QCoro::Task<bool> requestPermission() override;
+    // Fails with the outbound conversion's error, or "helper_start_failed:" + the reply.
+    QCoro::Task<EngineFailure> connect(VpnProfile profile) override;
+    QCoro::Task<> disconnect() override;
+    void dispose() override;
+
+    // "HH:MM:SS" since the tunnel came up; hours are not reduced modulo 24.
+    static QString formatElapsed(std::chrono::seconds elapsed);
+
+private:
+    void _emit(EngineState state);
+    QString _elapsed() const;
+    void _pollUntilRunning(std::int64_t generation, int tries);
+    QCoro::Task<> _checkRunning(std::int64_t generation, int tries);
+
+    QCoro::Task<bool> _installHelper();
+    std::optional<QString> _payloadDir() const;
+    QCoro::Task<std::optional<QString>> _sha256(QString path);
+
+    HelperClient &m_helper;
+    HelperInstallSource m_install;
+    DesktopEngineTimings m_timings;
+    bool m_feedClosed = false;
+    QTimer m_pollTimer;
+    std::int64_t m_pollGeneration = 0;
+    int m_pollTries = 0;
+    std::optional<QDateTime> m_startedAt;
+    std::int64_t m_generation = 0;
+};
+
+} // namespace morva

@@ -1,0 +1,159 @@
+#pragma once
+
+// Building blocks shared by the account-side tests: the real keychain store
+// (a private Secret Service, see with-secret-service.sh), a preferences file
+// in a scratch folder, device information the test controls, and the stand-in
+// service on a loopback port.
+
+#include "fake_service.h"
+#include "platform/device_info.h"
+#include "platform/json_preferences_store.h"
+#include "platform/keychain_key_store.h"
+#include "services/account/api_service.h"
+#include "services/account/device_identity_service.h"
+#include "services/account/storage_service.h"
+
+#include <QCoro/QCoroTask>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace morva::testing {
+
+namespace detail {
+
+template<typename T>
+QCoro::Task<std::optional<T>> catching(QCoro::Task<T> task, std::exception_ptr *failure)
+{
+    try {
+        co_return co_await std::move(task);
+    } catch (...) {
+        *failure = std::current_exception();
+        co_return std::nullopt;
+    }
+}
+
+inline QCoro::Task<bool> catchingVoid(QCoro::Task<void> task, std::exception_ptr *failure)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        *failure = std::current_exception();
+    }
+    co_return true;
+}
+
+} // namespace detail
+
+// Runs a task to its end in a nested event loop and rethrows what it threw
+// (QCoro::waitFor alone never returns when the task throws).
+template<typename T>
+T awaitTask(QCoro::Task<T> task)
+{
+    std::exception_ptr failure;
+    if constexpr (std::is_void_v<T>) {
+        QCoro::waitFor(detail::catchingVoid(std::move(task), &failure));
+        if (failure)
+            std::rethrow_exception(failure);
+    } else {
+        std::optional<T> result = QCoro::waitFor(detail::catching(std::move(task), &failure));
+        if (failure)
+            std::rethrow_exception(failure);
+        return std::move(*result);
+    }
+}
+
+class ControlledDeviceInfo final : public DeviceInfo {
+public:
+    bool fails = false;
+    DeviceDetails answer{QStringLiteral("ThinkPad X1 Carbon Gen 9"), QStringLiteral("Linux"),
+                         QStringLiteral("linux"), 12, 5, 0};
+
+    QCoro::Task<DeviceDetails> details() override
+    {
+        if (fails)
+            throw DeviceInfoError("no device information in this test");
+        // A copy: GCC 12 moves from a member named in co_return.
+        DeviceDetails details = answer;
+        co_return details;
+    }
+};
+
+// A keychain store whose failures the test switches on; everything else goes
+// to the real keychain.
+class SwitchableKeyStore final : public SecureKeyStore {
+public:
+    explicit SwitchableKeyStore(QString serviceName) : m_real(std::move(serviceName)) {}
+    bool failReads = false;
+    bool failWrites = false;
+
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        if (failReads)
+            throw SecureStoreError("keychain locked in this test");
+        co_return co_await m_real.read(key);
+    }
+    QCoro::Task<void> write(QString key, QString value) override
+    {
+        if (failWrites)
+            throw SecureStoreError("keychain refuses writes in this test");
+        co_await m_real.write(key, value);
+    }
+    QCoro::Task<void> remove(QString key) override { co_await m_real.remove(key); }
+
+private:
+    KeychainKeyStore m_real;
+};
+
+// Storage on the real keychain (a fresh service name per fixture, so entries
+// of one test never leak into the next) and a preferences file in a scratch folder.
+struct StorageFixture {
+    QTemporaryDir folder;
+    QString preferencesPath = folder.filePath(QStringLiteral("preferences.json"));
+    SwitchableKeyStore *keys = nullptr;
+    std::unique_ptr<StorageService> storage;
+
+    StorageFixture()
+    {
+        auto keyStore = std::make_unique<SwitchableKeyStore>(
+            QStringLiteral("MorvaVPN-test-") + QUuid::createUuid().toString(QUuid::Id128));
+        keys = keyStore.get();
+        storage = std::make_unique<StorageService>(std::move(keyStore),
+                                                   std::make_unique<JsonPreferencesStore>(preferencesPath));
+    }
+};
+
+// The whole account stack against the stand-in service.
+struct ServiceFixture : StorageFixture {
+    fake::FakeService service;
+    ControlledDeviceInfo device;
+    DeviceIdentityService identity{*storage, device};
+    std::unique_ptr<ApiService> api;
+
+    explicit ServiceFixture(std::chrono::milliseconds timeLimit = std::chrono::milliseconds(2000))
+    {
+        if (!service.listen())
+            qFatal("the stand-in service cannot listen");
+        api = std::make_unique<ApiService>(service.baseUrl(), *storage, identity);
+        api->setTimeLimit(timeLimit);
+    }
+
+    // Stores tokens the service knows, as after an earlier sign-in.
+    void signInDirectly(const QString &email = QString::fromLatin1(fake::FakeService::kUserEmail))
+    {
+        const auto [access, refresh] = service.issueTokens(email);
+        awaitTask(storage->setAccessToken(access));
+        awaitTask(storage->setRefreshToken(refresh));
+    }
+};
+
+inline std::optional<QString> stored(QCoro::Task<std::optional<QString>> read)
+{
+    return awaitTask(std::move(read));
+}
+
+} // namespace morva::testing
