@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/theme/app_colors.h"
+
+class QWidget;
+
+namespace morva {
+
+// What a widget tree is drawn with right now. The application root keeps it
+// on itself (and moves it during a theme cross-fade); controls look it up
+// through their ancestors, so nothing global is involved.
+struct ThemeContext {
+    AppColors colors = AppColors::dark();
+    bool dark = true;
+    // The platform asks for reduced motion.
+    bool animationsDisabled = false;
+};
+
+// The context of the nearest ancestor of `widget` (itself included) that has
+// one; the dark defaults when none has.
+ThemeContext themeContext(const QWidget *widget);
+AppColors colors(const QWidget *widget);
+bool animationsDisabled(const QWidget *widget);
+
+// Stores `context` on `root` and repaints the tree below it.
+void setThemeContext(QWidget *root, const ThemeContext &context);
+
+} // namespace morva
