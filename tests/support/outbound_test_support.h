@@ -9,6 +9,21 @@
 
 namespace morva::testing {
 
+// A profile's text (a share link or an Xray configuration) and the compact
+// outbound it converts to.
+struct ConversionCase {
+    const char *name;
+    QString input;
+    QString outbound;
+};
+
+// A profile's text and the code its conversion fails with.
+struct FailureCase {
+    const char *name;
+    QString input;
+    QString code;
+};
+
 inline QString compact(const Outbound &outbound)
 {
     return QString::fromUtf8(SingboxConfigBuilder::toCompactJson(outbound));

@@ -1,5 +1,6 @@
 #include "services/subscription/singbox_config_builder.h"
 
+#include "services/subscription/outbound/accepted_values.h"
 #include "utils/text.h"
 
 namespace morva {
@@ -20,13 +21,15 @@ const char *SingboxConfigException::what() const noexcept
     return m_text.c_str();
 }
 
-Outbound SingboxConfigBuilder::outboundFor(const VpnProfile &profile)
+namespace {
+
+Outbound convertProfile(const VpnProfile &profile)
 {
     try {
         if (profile.uri && !text::trimmed(*profile.uri).isEmpty())
-            return fromUri(text::toStd(text::trimmed(*profile.uri)));
+            return SingboxConfigBuilder::fromUri(text::toStd(text::trimmed(*profile.uri)));
         if (profile.rawJson && !text::trimmed(*profile.rawJson).isEmpty())
-            return fromXray(profile.rawJson->toStdString());
+            return SingboxConfigBuilder::fromXray(profile.rawJson->toStdString());
     } catch (const SingboxConfigException &) {
         throw;
     } catch (const std::exception &) {
@@ -34,6 +37,17 @@ Outbound SingboxConfigBuilder::outboundFor(const VpnProfile &profile)
         throw SingboxConfigException(QStringLiteral("invalid_profile"));
     }
     throw SingboxConfigException(QStringLiteral("empty_profile"));
+}
+
+} // namespace
+
+Outbound SingboxConfigBuilder::outboundFor(const VpnProfile &profile)
+{
+    Outbound outbound = convertProfile(profile);
+    // The daemon refuses a longer START payload before reading it.
+    if (static_cast<std::size_t>(toCompactJson(outbound).size()) > outbound::kMaxOutboundBytes)
+        throw SingboxConfigException(QStringLiteral("invalid_profile"));
+    return outbound;
 }
 
 Outbound SingboxConfigBuilder::fromUri(std::string_view link)

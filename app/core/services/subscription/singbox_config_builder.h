@@ -52,6 +52,11 @@ public:
     // The entry point: the link when the profile has a non-blank `uri`, else the
     // Xray configuration in `rawJson`; "empty_profile" when it has neither. Any
     // failure other than a specific code becomes "invalid_profile".
+    //
+    // Whatever it returns, the helper daemon accepts and sing-box starts with:
+    // values either would refuse fail here with their own code
+    // ("invalid_reality_key", "invalid_reality_short_id", "invalid_ss_key",
+    // "unsupported_plugin", "invalid_plugin_opts", else "invalid_profile").
     static Outbound outboundFor(const VpnProfile &profile);
 
     // Compact JSON text of an outbound, as the daemon receives it.
@@ -79,7 +84,8 @@ public:
                                              std::string_view path, std::string_view serviceName = {});
     static Outbound tlsBlock(const std::optional<TextList> &alpn, std::string_view fingerprint,
                              std::string_view serverName);
-    // uTLS fingerprint "chrome" when `fingerprint` is empty.
+    // uTLS fingerprint "chrome" when `fingerprint` is empty. Fails for a public
+    // key or short id that sing-box cannot read.
     static Outbound realityTlsBlock(std::string_view serverName, std::string_view fingerprint,
                                     std::string_view publicKey, std::string_view shortId);
 

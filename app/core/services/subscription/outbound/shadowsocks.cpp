@@ -2,7 +2,9 @@
 // form where everything between "ss://" and "#" is Base64.
 #include "services/subscription/singbox_config_builder.h"
 
+#include "services/subscription/outbound/accepted_values.h"
 #include "services/subscription/outbound/conversion_helpers.h"
+#include "services/subscription/outbound/shadowsocks_plugin.h"
 #include "utils/percent_encoding.h"
 
 namespace morva {
@@ -30,6 +32,19 @@ std::string pluginFromQuery(std::string_view query)
     return plugin;
 }
 
+// SIP002 percent-encodes the plain user-info, so a 2022 key arrives with "+",
+// "/" and "=" as "%2B", "%2F" and "%3D". Base64 has no ":" and no "%", so
+// either one marks the plain form; anything else is the Base64 form.
+std::string userInfoOf(std::string_view userInfo)
+{
+    if (userInfo.find_first_of(":%") == std::string_view::npos)
+        return outbound::decodeB64Text(userInfo);
+    auto decoded = percent::decode(userInfo);
+    if (!decoded)
+        outbound::failInvalid();
+    return std::move(*decoded);
+}
+
 } // namespace
 
 Outbound SingboxConfigBuilder::shadowsocksFromUri(std::string_view link)
@@ -55,10 +70,8 @@ Outbound SingboxConfigBuilder::shadowsocksFromUri(std::string_view link)
         userInfo = decoded.substr(0, decodedAt);
         hostPort = decoded.substr(decodedAt + 1);
     } else {
-        userInfo = std::string(rest.substr(0, at));
+        userInfo = userInfoOf(rest.substr(0, at));
         hostPort = std::string(rest.substr(at + 1));
-        if (userInfo.find(':') == std::string::npos)
-            userInfo = outbound::decodeB64Text(userInfo);
     }
 
     const std::size_t colon = userInfo.find(':');
@@ -67,19 +80,22 @@ Outbound SingboxConfigBuilder::shadowsocksFromUri(std::string_view link)
     if (!hostPort.empty() && hostPort.back() == '/')
         hostPort.pop_back();
     const HostPort endpoint = splitHostPort(hostPort);
+    const std::string method = userInfo.substr(0, colon);
+    const std::string password = userInfo.substr(colon + 1);
+    outbound::checkShadowsocksKey(method, password);
+    const auto pluginBlock = outbound::shadowsocksPlugin(plugin);
 
     Outbound out = Outbound::object();
     out["type"] = "shadowsocks";
     out["tag"] = "proxy";
     out["server"] = stripBrackets(endpoint.host);
     out["server_port"] = endpoint.port;
-    out["method"] = userInfo.substr(0, colon);
-    out["password"] = userInfo.substr(colon + 1);
-    if (!plugin.empty()) {
-        const std::size_t semicolon = plugin.find(';');
-        out["plugin"] = plugin.substr(0, semicolon);
-        if (semicolon != std::string::npos)
-            out["plugin_opts"] = plugin.substr(semicolon + 1);
+    out["method"] = method;
+    out["password"] = password;
+    if (pluginBlock) {
+        out["plugin"] = pluginBlock->name;
+        if (pluginBlock->options)
+            out["plugin_opts"] = *pluginBlock->options;
     }
     return out;
 }

@@ -2,6 +2,7 @@
 // share-link and the Xray conversions share.
 #include "services/subscription/singbox_config_builder.h"
 
+#include "services/subscription/outbound/accepted_values.h"
 #include "services/subscription/outbound/conversion_helpers.h"
 #include "utils/text.h"
 
@@ -25,6 +26,8 @@ Outbound SingboxConfigBuilder::tlsBlock(const std::optional<TextList> &alpn,
 Outbound SingboxConfigBuilder::realityTlsBlock(std::string_view serverName, std::string_view fingerprint,
                                                std::string_view publicKey, std::string_view shortId)
 {
+    outbound::checkRealityPublicKey(publicKey);
+    outbound::checkRealityShortId(shortId);
     Outbound tls = Outbound::object();
     tls["enabled"] = true;
     tls["server_name"] = serverName;
@@ -73,7 +76,7 @@ Outbound webSocketTransport(std::string_view host, std::string_view path)
             const std::size_t amp = pieces.find('&');
             const std::string_view piece = pieces.substr(0, amp);
             if (piece.substr(0, 3) == "ed=")
-                earlyData = text::parseDecimal(piece.substr(3));
+                earlyData = outbound::earlyDataFromText(piece.substr(3));
             if (amp == std::string_view::npos)
                 break;
             pieces.remove_prefix(amp + 1);

@@ -1,8 +1,8 @@
 // vmess:// links: Base64 of a JSON object in the v2rayN share format.
 #include "services/subscription/singbox_config_builder.h"
 
+#include "services/subscription/outbound/accepted_values.h"
 #include "services/subscription/outbound/conversion_helpers.h"
-#include "utils/text.h"
 
 namespace morva {
 
@@ -17,7 +17,7 @@ Outbound SingboxConfigBuilder::vmessFromUri(std::string_view link)
         outbound::failInvalid();
 
     const std::string address = memberText(fields, "add").value_or("");
-    const auto alterId = text::parseDecimal(memberText(fields, "aid").value_or(""));
+    const int alterId = outbound::alterIdFromText(memberText(fields, "aid"));
     const std::string security = memberText(fields, "scy").value_or("");
 
     Outbound out = Outbound::object();
@@ -26,7 +26,7 @@ Outbound SingboxConfigBuilder::vmessFromUri(std::string_view link)
     out["server"] = stripBrackets(address);
     out["server_port"] = outbound::portFromText(memberText(fields, "port"));
     out["uuid"] = memberText(fields, "id").value_or("");
-    out["alter_id"] = alterId.value_or(0);
+    out["alter_id"] = alterId;
     out["security"] = security.empty() ? std::string("auto") : security;
 
     if (memberText(fields, "tls") == "tls") {

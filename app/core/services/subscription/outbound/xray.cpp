@@ -2,6 +2,7 @@
 // sing-box object that share links give.
 #include "services/subscription/singbox_config_builder.h"
 
+#include "services/subscription/outbound/accepted_values.h"
 #include "services/subscription/outbound/conversion_helpers.h"
 #include "utils/text.h"
 
@@ -162,7 +163,7 @@ Outbound SingboxConfigBuilder::fromXray(std::string_view configJson)
                 out["flow"] = flow;
         } else {
             const std::string security = memberText(*user, "security").value_or("");
-            out["alter_id"] = text::parseDecimal(memberText(*user, "alterId").value_or("")).value_or(0);
+            out["alter_id"] = outbound::alterIdFromText(memberText(*user, "alterId"));
             out["security"] = security.empty() ? std::string("auto") : security;
         }
         return out;
@@ -181,8 +182,11 @@ Outbound SingboxConfigBuilder::fromXray(std::string_view configJson)
             out["password"] = memberTextOrNull(*server, "password");
             applyXrayStream(out, stream, address);
         } else {
-            out["method"] = memberTextOrNull(*server, "method");
-            out["password"] = memberTextOrNull(*server, "password");
+            const std::string method = memberTextOrNull(*server, "method");
+            const std::string password = memberTextOrNull(*server, "password");
+            outbound::checkShadowsocksKey(method, password);
+            out["method"] = method;
+            out["password"] = password;
         }
         return out;
     }
