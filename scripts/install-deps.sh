@@ -12,7 +12,7 @@ packages="
   at-spi2-core python3-pyatspi qt6-l10n-tools
   xvfb xauth trayer xdotool x11-utils x11-apps
   dbus dbus-x11 gnome-keyring libsecret-tools
-  policykit-1 perl
+  policykit-1 perl python3
 "
 
 if [ "$(id -u)" -ne 0 ]; then
