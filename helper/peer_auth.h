@@ -15,8 +15,9 @@ std::optional<uid_t> peerUserId(int socketFd);
 // graphical console. Any failed lookup refuses.
 bool isPeerAuthorized(int socketFd, const ConsoleUserLookup& consoleUser);
 
-// The user of the active graphical session (sd-login's seat0 on Linux,
-// SystemConfiguration's console user on macOS).
+// The user at the graphical console: on Linux the owner of seat0's active session
+// when it is an active graphical user session (consoleUserFrom), on macOS
+// SystemConfiguration's console user.
 std::optional<uid_t> systemConsoleUser();
 
 } // namespace morva::helper
