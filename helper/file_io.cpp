@@ -83,4 +83,12 @@ bool isExecutableFile(const std::string& path)
     return S_ISREG(info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }
 
+bool isOnlyWritableBy(const std::string& path, uid_t owner)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return false;
+    return info.st_uid == owner && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 } // namespace morva::helper

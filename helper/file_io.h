@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,5 +19,9 @@ std::optional<std::string> readSmallFile(const std::string& path, std::size_t ma
 
 // True when path itself (not a link's target) is a regular file with an execute bit.
 bool isExecutableFile(const std::string& path);
+
+// True when path itself (not a link's target) belongs to owner and neither its group
+// nor others may write it: nobody but owner (and root) can change or replace it.
+bool isOnlyWritableBy(const std::string& path, uid_t owner);
 
 } // namespace morva::helper

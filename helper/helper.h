@@ -36,10 +36,12 @@ public:
     // Serves one connection: authorise, read one request, answer. The caller closes fd.
     void handle(int fd);
 
-    std::optional<std::string> readLine(int fd, Deadline deadline);
-    std::optional<std::string> readExactly(int fd, std::int64_t count, Deadline deadline);
+    std::optional<std::string> readLine(int fd, const Deadline& deadline);
+    std::optional<std::string> readExactly(int fd, std::int64_t count, const Deadline& deadline);
 
-    // Replies without line feed: "OK" or "ERR <code>".
+    // Replies without line feed: "OK" or "ERR <code>". START answers
+    // "ERR unsafe_install" while the support folder or sing-box is not owned by
+    // HelperOptions::installOwner or can be written by its group or others.
     std::string start(std::string_view outboundJSON);
     std::string stop();
     std::optional<pid_t> readPid() const;
@@ -52,6 +54,7 @@ private:
     void _reply(int fd, std::string_view text) const;
     void _terminate(ProcessHandle& process) const;
     void _collectEndedChildren();
+    Deadline _connectionDeadline() const;
 
     HelperPaths m_paths;
     HelperOptions m_options;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "socket_io.h"
+
 #include <sys/types.h>
 
 #include <chrono>
@@ -31,6 +33,10 @@ struct HelperTimings {
     // separately to take the reply. Connections are served one at a time, so this
     // bounds how long a silent or slow client can keep everyone else waiting.
     std::chrono::milliseconds connectionDeadline{2000};
+    // The clock of connectionDeadline; empty: the steady clock.
+    TimeSource now;
+    // Waits between two socket attempts; empty: the thread sleeps.
+    std::function<void(std::chrono::milliseconds)> pause;
 };
 
 // Answers who sits at the graphical console; nothing when nobody does or the lookup
@@ -44,6 +50,10 @@ struct HelperOptions {
     HelperTimings timings;
     ConsoleUserLookup consoleUser;
     LogSink log; // standard error when empty
+    // Who must own the support folder and sing-box. The daemon runs sing-box as
+    // root, so it refuses to while anyone else could replace it: the shipped
+    // program passes root, tests running as an ordinary user pass themselves.
+    uid_t installOwner = 0;
 };
 
 } // namespace morva::helper

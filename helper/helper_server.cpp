@@ -63,6 +63,13 @@ Helper::Helper(HelperPaths paths, HelperOptions options)
             [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
         };
     }
+    if (!m_options.timings.pause)
+        m_options.timings.pause = [](std::chrono::milliseconds delay) { std::this_thread::sleep_for(delay); };
+}
+
+Deadline Helper::_connectionDeadline() const
+{
+    return Deadline(m_options.timings.now, m_options.timings.connectionDeadline);
 }
 
 void Helper::run()
@@ -79,7 +86,7 @@ int Helper::makeSocket()
 {
     for (int attempt = 0; attempt < m_options.timings.socketAttempts; ++attempt) {
         if (attempt > 0)
-            std::this_thread::sleep_for(m_options.timings.socketRetryDelay);
+            m_options.timings.pause(m_options.timings.socketRetryDelay);
         ::unlink(m_paths.socketPath.c_str());
 
         UniqueFd fd(openListeningSocket());
@@ -136,11 +143,12 @@ void Helper::_collectEndedChildren()
 
 void Helper::handle(int fd)
 {
+    // A refused peer gets its answer before a single byte of its request is read.
     if (!isPeerAuthorized(fd, m_options.consoleUser)) {
         _reply(fd, "ERR unauthorized");
         return;
     }
-    const Deadline deadline = Clock::now() + m_options.timings.connectionDeadline;
+    const Deadline deadline = _connectionDeadline();
     const std::optional<std::string> line = readLine(fd, deadline);
     if (!line) {
         _reply(fd, "ERR no_command");
@@ -178,7 +186,7 @@ void Helper::handle(int fd)
     }
 }
 
-std::optional<std::string> Helper::readLine(int fd, Deadline deadline)
+std::optional<std::string> Helper::readLine(int fd, const Deadline& deadline)
 {
     std::string line;
     bool sawLineFeed = false;
@@ -198,7 +206,7 @@ std::optional<std::string> Helper::readLine(int fd, Deadline deadline)
     return line;
 }
 
-std::optional<std::string> Helper::readExactly(int fd, std::int64_t count, Deadline deadline)
+std::optional<std::string> Helper::readExactly(int fd, std::int64_t count, const Deadline& deadline)
 {
     if (count < 0)
         return std::nullopt;
@@ -223,7 +231,7 @@ void Helper::_reply(int fd, std::string_view text) const
     std::string line(text);
     line.push_back('\n');
     // A peer that has gone or does not read is simply left behind.
-    writeAllBefore(fd, line, Clock::now() + m_options.timings.connectionDeadline);
+    writeAllBefore(fd, line, _connectionDeadline());
 }
 
 } // namespace morva::helper

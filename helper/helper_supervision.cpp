@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace morva::helper {
@@ -22,6 +23,12 @@ std::string Helper::start(std::string_view outboundJSON)
     // From here on the previous tunnel is down, whatever happens next.
     stop();
 
+    // sing-box runs as root: a folder someone else may write lets them swap it or
+    // its document. A missing folder is left to the write below.
+    struct stat folder {};
+    if (::lstat(m_paths.supportDir.c_str(), &folder) == 0 && !isOnlyWritableBy(m_paths.supportDir, m_options.installOwner))
+        return "ERR unsafe_install";
+
     std::string document;
     try {
         document = buildConfig(check.outbound).dump();
@@ -32,6 +39,8 @@ std::string Helper::start(std::string_view outboundJSON)
         return "ERR write_config";
     if (!isExecutableFile(m_paths.singboxPath))
         return "ERR singbox_missing";
+    if (!isOnlyWritableBy(m_paths.singboxPath, m_options.installOwner))
+        return "ERR unsafe_install";
 
     std::optional<ProcessHandle> process =
         ProcessHandle::spawn(m_paths.singboxPath, {m_paths.singboxPath, "run", "-c", m_paths.configPath});

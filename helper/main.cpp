@@ -8,5 +8,6 @@ int main()
     HelperPaths paths{std::string(kSocketPath), std::string(kSupportDir), kConfigPath, kSingboxPath, kPidPath};
     HelperOptions options;
     options.consoleUser = systemConsoleUser;
+    options.installOwner = 0; // root
     Helper(std::move(paths), std::move(options)).run();
 }

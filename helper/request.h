@@ -11,7 +11,9 @@
 //
 // Error codes: unauthorized (sent before anything is read), no_command,
 // unknown_verb, bad_length, short_read, bad_outbound, outbound_type, write_config,
-// singbox_missing, spawn. The daemon closes the connection after its reply.
+// singbox_missing, unsafe_install (the support folder or sing-box could be replaced
+// by someone other than root), spawn. The daemon closes the connection after its
+// reply.
 //
 // The request line is read one byte at a time so the START payload stays in the
 // socket; it is at most 1,025 bytes. The payload is 1 to 4,000,000 bytes.

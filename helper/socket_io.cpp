@@ -11,13 +11,25 @@
 
 namespace morva::helper {
 
+Deadline::Deadline(TimeSource clock, std::chrono::milliseconds allowance) : m_clock(std::move(clock))
+{
+    m_at = now() + allowance;
+}
+
+Clock::time_point Deadline::now() const { return m_clock ? m_clock() : Clock::now(); }
+
+std::chrono::milliseconds Deadline::left() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(m_at - now());
+}
+
 namespace {
 
 // Waits until fd is ready for events; false on error or when the deadline passes.
-bool waitReady(int fd, short events, Deadline deadline)
+bool waitReady(int fd, short events, const Deadline& deadline)
 {
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const std::chrono::milliseconds left = deadline.left();
         if (left.count() < 0)
             return false;
         pollfd entry{fd, events, 0};
@@ -32,7 +44,7 @@ bool waitReady(int fd, short events, Deadline deadline)
 
 } // namespace
 
-ssize_t readBefore(int fd, char* buffer, std::size_t size, Deadline deadline)
+ssize_t readBefore(int fd, char* buffer, std::size_t size, const Deadline& deadline)
 {
     for (;;) {
         const ssize_t got = ::recv(fd, buffer, size, MSG_DONTWAIT);
@@ -47,7 +59,7 @@ ssize_t readBefore(int fd, char* buffer, std::size_t size, Deadline deadline)
     }
 }
 
-bool writeAllBefore(int fd, std::string_view bytes, Deadline deadline)
+bool writeAllBefore(int fd, std::string_view bytes, const Deadline& deadline)
 {
     while (!bytes.empty()) {
         const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
