@@ -2,9 +2,9 @@
 // who may connect, and that no client can stall it.
 #include "helper_fixture.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,10 +12,74 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 using namespace morva::helper;
 using namespace morva::helper::test;
+
+namespace {
+
+int connectTo(const std::string& socketPath)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QByteArray readToEnd(int fd)
+{
+    QByteArray all;
+    char buffer[256];
+    ssize_t got = 0;
+    while ((got = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+        all.append(buffer, got);
+    return all;
+}
+
+// The daemon's clock for a slow client: each reading moves time on by 100 ms and
+// hands the client's next byte over. The daemon reads its clock only when it finds no
+// byte waiting, so the client sends exactly when the daemon waits for it, time passes
+// only through those waits, and nothing depends on how fast the machine is.
+class DrippingClock {
+public:
+    static constexpr std::chrono::milliseconds kStep{100};
+
+    void dripInto(int fd, QByteArray bytes)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_fd = fd;
+        m_drip = std::move(bytes);
+    }
+    void stop() { dripInto(-1, {}); }
+
+    TimeSource source()
+    {
+        return [this] {
+            const std::lock_guard lock(m_mutex);
+            if (m_fd >= 0 && !m_drip.isEmpty()) {
+                ::send(m_fd, m_drip.constData(), 1, MSG_NOSIGNAL);
+                m_drip.remove(0, 1);
+            }
+            m_now += kStep;
+            return m_now;
+        };
+    }
+
+private:
+    std::mutex m_mutex;
+    int m_fd = -1;
+    QByteArray m_drip;
+    Clock::time_point m_now = Clock::now();
+};
+
+} // namespace
 
 class TestHelperProtocol : public QObject {
     Q_OBJECT
@@ -29,6 +93,7 @@ private slots:
     void slowClientsDoNotHoldUpOthers();
     void unprivilegedPeers_data();
     void unprivilegedPeers();
+    void refusedPeerIsAnsweredBeforeAnythingIsRead();
     void rootIsServedWithoutConsoleUser();
     void socketIsOpenToEveryone();
     void socketSetUpRetriesUntilTheFolderIsFree();
@@ -107,13 +172,16 @@ void TestHelperProtocol::lineLimitLeavesTheRestForThePayload()
 void TestHelperProtocol::slowClientsDoNotHoldUpOthers_data()
 {
     QTest::addColumn<QByteArray>("prefix"); // sent at once
-    QTest::addColumn<QByteArray>("drip");   // then one byte every 50 ms
+    QTest::addColumn<QByteArray>("drip");   // then one byte each time the daemon waits
     QTest::addColumn<QByteArray>("slowReply");
+    // Each drip, had it all arrived, would be a request the daemon serves; the
+    // 300 ms of one connection end it after a few bytes, however eagerly the client
+    // goes on sending.
     QTest::newRow("silent client") << QByteArray() << QByteArray() << QByteArray("ERR no_command\n");
     QTest::newRow("client dripping a line")
-        << QByteArray() << QByteArray("XXXXXXXXXXXXXXXXXXXX") << QByteArray("ERR unknown_verb\n");
+        << QByteArray() << QByteArray(20, ' ') + "PING\n" << QByteArray("ERR unknown_verb\n");
     QTest::newRow("client dripping a payload")
-        << QByteArray("START 50\n") << QByteArray("{\"type\":\"vless\"}") << QByteArray("ERR short_read\n");
+        << QByteArray("START 16\n") << QByteArray("{\"type\":\"vless\"}") << QByteArray("ERR short_read\n");
 }
 
 void TestHelperProtocol::slowClientsDoNotHoldUpOthers()
@@ -123,97 +191,77 @@ void TestHelperProtocol::slowClientsDoNotHoldUpOthers()
     QFETCH(QByteArray, slowReply);
 
     HelperFolder folder(false);
+    DrippingClock clock;
     HelperTimings timings = RunningHelper::fastTimings(); // 300 ms per connection
+    timings.now = clock.source();
     RunningHelper helper(folder, timings);
 
-    QByteArray slowResult;
-    std::thread dripper([&] {
-        const std::string path = folder.paths().socketPath;
-        // Sends one byte every 50 ms and never closes its side; the daemon's reply and
-        // close end the exchange.
-        slowResult = [&] {
-            QByteArray reply;
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-            ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-            ::send(fd, prefix.constData(), prefix.size(), MSG_NOSIGNAL);
-            for (char byte : drip) {
-                ::send(fd, &byte, 1, MSG_NOSIGNAL);
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            char buffer[256];
-            ssize_t got = 0;
-            while ((got = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
-                reply.append(buffer, got);
-            ::close(fd);
-            return reply;
-        }();
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30)); // let the slow client connect first
+    // The slow client connects first and never closes its side.
+    const int slow = connectTo(folder.paths().socketPath);
+    QVERIFY(slow >= 0);
+    QCOMPARE(::send(slow, prefix.constData(), prefix.size(), MSG_NOSIGNAL), ssize_t(prefix.size()));
+    clock.dripInto(slow, drip);
 
-    QElapsedTimer timer;
-    timer.start();
+    // Queued behind the slow client, and served once its time is up.
     QCOMPARE(sendRequest(folder.paths().socketPath, "PING\n"), QByteArray("PONG\n"));
-    const qint64 waited = timer.elapsed();
-    dripper.join();
-    QCOMPARE(slowResult, slowReply);
-    // Bounded by the 300 ms deadline, far below the client's own patience.
-    QVERIFY2(waited < 2000, qPrintable(QString::number(waited)));
+    clock.stop();
+    QCOMPARE(readToEnd(slow), slowReply);
+    ::close(slow);
 }
 
 void TestHelperProtocol::unprivilegedPeers_data()
 {
-    QTest::addColumn<int>("consoleUid");
+    QTest::addColumn<QString>("console");
     QTest::addColumn<QByteArray>("reply");
-    // The peer is always uid 65534 (nobody).
-    QTest::newRow("peer is the console user") << 65534 << QByteArray("PONG\n");
-    QTest::newRow("nobody at the console") << -1 << QByteArray("ERR unauthorized\n");
-    QTest::newRow("another user at the console") << 1000 << QByteArray("ERR unauthorized\n");
-    QTest::newRow("root at the console") << 0 << QByteArray("ERR unauthorized\n");
+    // The peer is an ordinary user: the test's own, or nobody when the test is root.
+    QTest::newRow("peer is the console user") << "peer" << QByteArray("PONG\n");
+    QTest::newRow("nobody at the console") << "none" << QByteArray("ERR unauthorized\n");
+    QTest::newRow("another user at the console") << "other" << QByteArray("ERR unauthorized\n");
+    QTest::newRow("root at the console") << "root" << QByteArray("ERR unauthorized\n");
 }
 
 void TestHelperProtocol::unprivilegedPeers()
 {
-    if (::geteuid() != 0)
-        QSKIP("needs root to connect as another user");
-    QFETCH(int, consoleUid);
+    QFETCH(QString, console);
     QFETCH(QByteArray, reply);
 
     HelperFolder folder(false);
     RunningHelper helper(folder);
-    helper.setConsoleUser(consoleUid);
+    const int peer = static_cast<int>(ordinaryUser());
+    helper.setConsoleUser(console == "peer" ? peer : console == "other" ? peer + 1 : console == "root" ? 0 : -1);
 
-    int channel[2];
-    QVERIFY(::pipe(channel) == 0);
-    const std::string socketPath = folder.paths().socketPath;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(2);
-        const QByteArray answer = sendRequest(socketPath, "PING\n");
-        [[maybe_unused]] const ssize_t ignored = ::write(channel[1], answer.constData(), answer.size());
-        ::_exit(0);
-    }
-    ::close(channel[1]);
     QByteArray answer;
-    char buffer[256];
-    ssize_t got = 0;
-    while ((got = ::read(channel[0], buffer, sizeof buffer)) > 0)
-        answer.append(buffer, got);
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    QCOMPARE(WEXITSTATUS(status), 0);
+    runAsOrdinaryUser([&] { answer = sendRequest(folder.paths().socketPath, "PING\n"); });
     QCOMPARE(answer, reply);
+}
+
+void TestHelperProtocol::refusedPeerIsAnsweredBeforeAnythingIsRead()
+{
+    HelperFolder folder(false);
+    HelperOptions options = testOptions();
+    options.consoleUser = [] { return std::optional<uid_t>(); }; // nobody at the console
+    Helper daemon(folder.paths(), options);
+
+    int pair[2] = {-1, -1};
+    runAsOrdinaryUser([&] { ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair); });
+    QVERIFY(pair[0] >= 0 && pair[1] >= 0);
+    const QByteArray request("PING\n");
+    QCOMPARE(::send(pair[0], request.constData(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
+    ::shutdown(pair[0], SHUT_WR);
+
+    daemon.handle(pair[1]);
+    // Every byte of the request is still waiting on the daemon's side.
+    int unread = 0;
+    QCOMPARE(::ioctl(pair[1], FIONREAD, &unread), 0);
+    QCOMPARE(unread, int(request.size()));
+    ::close(pair[1]);
+    QCOMPARE(readToEnd(pair[0]), QByteArray("ERR unauthorized\n"));
+    ::close(pair[0]);
 }
 
 void TestHelperProtocol::rootIsServedWithoutConsoleUser()
 {
-    if (::geteuid() != 0)
-        QSKIP("the test process must be root");
+    MORVA_NEEDS_ROOT("the peer must be root");
     HelperFolder folder(false);
     RunningHelper helper(folder);
     helper.setConsoleUser(-1);
@@ -238,30 +286,28 @@ void TestHelperProtocol::socketSetUpRetriesUntilTheFolderIsFree()
     QVERIFY(::mkdir(socketPath.c_str(), 0700) == 0);
     QVERIFY(::mkdir((socketPath + "/x").c_str(), 0700) == 0);
 
-    HelperOptions options;
-    options.timings = RunningHelper::fastTimings();
+    HelperOptions options = testOptions();
+    options.timings.socketRetryDelay = std::chrono::milliseconds(1000);
+    // Instead of sleeping: the second pause clears the way, so binding fails twice.
+    std::vector<std::chrono::milliseconds> pauses;
+    options.timings.pause = [&](std::chrono::milliseconds delay) {
+        pauses.push_back(delay);
+        if (pauses.size() == 2) {
+            ::rmdir((socketPath + "/x").c_str());
+            ::rmdir(socketPath.c_str());
+        }
+    };
     std::string logged;
     options.log = [&](std::string_view line) { logged = line; };
     Helper daemon(folder.paths(), options);
 
-    std::thread unblock([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
-        ::rmdir((socketPath + "/x").c_str());
-        ::rmdir(socketPath.c_str());
-    });
-    QElapsedTimer timer;
-    timer.start();
     const int fd = daemon.makeSocket();
-    const qint64 elapsed = timer.elapsed();
-    unblock.join();
     QVERIFY(fd >= 0);
     ::close(fd);
-
-    QVERIFY2(logged.starts_with("morva-vpn-helper: listening (attempt "), logged.c_str());
-    const int attempt = std::stoi(logged.substr(std::string_view("morva-vpn-helper: listening (attempt ").size()));
-    QVERIFY(attempt >= 1);
-    QVERIFY(logged.ends_with(")"));
-    QVERIFY(elapsed >= attempt * 50);
+    QCOMPARE(QByteArray::fromStdString(logged), QByteArray("morva-vpn-helper: listening (attempt 2)"));
+    // About two seconds would have passed: one pause before each new attempt.
+    QCOMPARE(pauses, (std::vector<std::chrono::milliseconds>{std::chrono::milliseconds(1000),
+                                                              std::chrono::milliseconds(1000)}));
 }
 
 void TestHelperProtocol::socketSetUpGivesUpWithStatusOne()
@@ -269,10 +315,9 @@ void TestHelperProtocol::socketSetUpGivesUpWithStatusOne()
     HelperFolder folder(false);
     HelperPaths paths = folder.paths();
     paths.socketPath = paths.supportDir + "/missing/helper.sock";
-    HelperOptions options;
-    options.timings = RunningHelper::fastTimings();
+    HelperOptions options = testOptions();
     options.timings.socketAttempts = 3;
-    options.timings.socketRetryDelay = std::chrono::milliseconds(10);
+    options.timings.pause = [](std::chrono::milliseconds) {};
 
     const pid_t child = ::fork();
     if (child == 0) {

@@ -5,11 +5,11 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 
 #include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace morva::helper;
@@ -38,6 +38,38 @@ QList<QByteArray> logLines(const HelperFolder& folder)
     return lines;
 }
 
+// A child that blocks every signal it can, so that one sent to it stays pending
+// where /proc shows it, instead of ending it at some later moment.
+pid_t startSignalRecorder()
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sigset_t all;
+        ::sigfillset(&all);
+        ::sigprocmask(SIG_BLOCK, &all, nullptr);
+        for (;;)
+            ::pause();
+    }
+    return child;
+}
+
+// Whether anything was sent to the recorder: a pending signal, or it has ended (only
+// SIGKILL can end it).
+bool wasSignalled(pid_t recorder)
+{
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(recorder), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0)
+        return true;
+    QFile status(QStringLiteral("/proc/%1/status").arg(recorder));
+    if (!status.open(QIODevice::ReadOnly))
+        return true;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if ((line.startsWith("SigPnd:") || line.startsWith("ShdPnd:")) && line.mid(7).trimmed().toULongLong(nullptr, 16) != 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class TestHelperSupervision : public QObject {
@@ -55,6 +87,8 @@ private slots:
     void restartedDaemonFindsItsSingbox();
     void startFailures_data();
     void startFailures();
+    void unsafeInstallIsNeverRun_data();
+    void unsafeInstallIsNeverRun();
 };
 
 void TestHelperSupervision::startStatusStop()
@@ -199,21 +233,21 @@ void TestHelperSupervision::strangerWithRecordedPidIsNeverSignalled()
     const auto& paths = folder.paths();
 
     // A process that happens to hold the recorded pid (as after pid reuse).
-    QProcess stranger;
-    stranger.start(QStringLiteral("sleep"), {QStringLiteral("30")});
-    QVERIFY(stranger.waitForStarted());
+    const pid_t stranger = startSignalRecorder();
+    QVERIFY(stranger > 0);
     QFile pidFile(QString::fromStdString(paths.pidPath));
     QVERIFY(pidFile.open(QIODevice::WriteOnly));
-    pidFile.write(QByteArray::number(stranger.processId()));
+    pidFile.write(QByteArray::number(stranger));
     pidFile.close();
 
     QCOMPARE(sendRequest(paths.socketPath, "STATUS\n"), QByteArray("STOPPED\n"));
     QCOMPARE(sendRequest(paths.socketPath, "STOP\n"), QByteArray("OK\n"));
     QCOMPARE(sendRequest(paths.socketPath, startRequest(outboundFor("a.example"))), QByteArray("OK\n"));
-    QVERIFY(!stranger.waitForFinished(200));
-    QCOMPARE(stranger.state(), QProcess::Running);
-    stranger.kill();
-    stranger.waitForFinished();
+    // The daemon signals before it answers, so by now any signal would be pending.
+    const bool signalled = wasSignalled(stranger);
+    ::kill(stranger, SIGKILL);
+    ::waitpid(stranger, nullptr, 0);
+    QVERIFY(!signalled);
 }
 
 void TestHelperSupervision::restartedDaemonFindsItsSingbox()
@@ -265,12 +299,54 @@ void TestHelperSupervision::startFailures()
         paths.configPath = paths.supportDir + "/missing/active.json";
     }
 
-    HelperOptions options;
-    options.timings = RunningHelper::fastTimings();
-    Helper daemon(paths, options);
+    Helper daemon(paths, testOptions());
     QCOMPARE(QByteArray::fromStdString(daemon.start(outboundFor("a.example").toStdString()) + "\n"), reply);
     QCOMPARE(QFile::exists(QString::fromStdString(paths.configPath)), configWritten);
     QVERIFY(!QFile::exists(QString::fromStdString(paths.pidPath)));
+    QVERIFY(!daemon.isTunnelRunning());
+}
+
+void TestHelperSupervision::unsafeInstallIsNeverRun_data()
+{
+    QTest::addColumn<QString>("path"); // "folder" or "sing-box"
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("ownedByOther");
+    QTest::addColumn<bool>("configWritten");
+    QTest::newRow("folder writable by its group") << "folder" << 0775 << false << false;
+    QTest::newRow("folder writable by others") << "folder" << 0757 << false << false;
+    QTest::newRow("folder open to all, sticky") << "folder" << 01777 << false << false;
+    QTest::newRow("folder of another owner") << "folder" << 0755 << true << false;
+    QTest::newRow("sing-box writable by its group") << "sing-box" << 0775 << false << true;
+    QTest::newRow("sing-box writable by others") << "sing-box" << 0757 << false << true;
+    QTest::newRow("sing-box of another owner") << "sing-box" << 0755 << true << true;
+}
+
+void TestHelperSupervision::unsafeInstallIsNeverRun()
+{
+    QFETCH(QString, path);
+    QFETCH(int, mode);
+    QFETCH(bool, ownedByOther);
+    QFETCH(bool, configWritten);
+
+    HelperFolder folder;
+    const HelperPaths& paths = folder.paths();
+    HelperOptions options = testOptions();
+    const std::string target = path == "folder" ? paths.supportDir : paths.singboxPath;
+    if (ownedByOther && path == "folder") {
+        // The folder is the test's own: the daemon is told to expect someone else.
+        options.installOwner = ::geteuid() + 1;
+    } else if (ownedByOther) {
+        MORVA_NEEDS_ROOT("giving sing-box an owner other than its folder's");
+        QCOMPARE(::chown(target.c_str(), ::geteuid() + 1, static_cast<gid_t>(-1)), 0);
+    }
+    QCOMPARE(::chmod(target.c_str(), static_cast<mode_t>(mode)), 0);
+
+    Helper daemon(paths, options);
+    const std::string reply = daemon.start(outboundFor("a.example").toStdString());
+    QCOMPARE(QByteArray::fromStdString(reply), QByteArray("ERR unsafe_install"));
+    QCOMPARE(QFile::exists(QString::fromStdString(paths.configPath)), configWritten);
+    QVERIFY(!QFile::exists(QString::fromStdString(paths.pidPath)));
+    // No sing-box was launched: a launch is recorded before START answers.
     QVERIFY(!daemon.isTunnelRunning());
 }
 

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 #include <cstring>
 
 namespace morva::helper::test {
+
+bool rootTestsRequired() { return qEnvironmentVariable("MORVA_REQUIRE_ROOT_TESTS") == QLatin1String("1"); }
 
 HelperFolder::HelperFolder(bool withSingbox)
 {
@@ -47,17 +50,47 @@ HelperTimings RunningHelper::fastTimings()
     return timings;
 }
 
-RunningHelper::RunningHelper(const HelperFolder& folder, HelperTimings timings) : m_paths(folder.paths())
+HelperOptions testOptions(HelperTimings timings)
 {
     HelperOptions options;
-    options.timings = timings;
+    options.timings = std::move(timings);
+    const uid_t self = ::geteuid();
+    options.consoleUser = [self]() -> std::optional<uid_t> { return self; };
+    options.installOwner = self;
+    options.log = [](std::string_view) {};
+    return options;
+}
+
+uid_t ordinaryUser()
+{
+    constexpr uid_t kNobody = 65534;
+    return ::geteuid() == 0 ? kNobody : ::geteuid();
+}
+
+void runAsOrdinaryUser(const std::function<void()>& work)
+{
+    std::thread worker([&] {
+        // The raw system call changes this thread only, unlike setresuid(3), which
+        // changes every thread of the process.
+        if (::geteuid() == 0) {
+            const uid_t user = ordinaryUser();
+            if (::syscall(SYS_setresuid, user, user, user) != 0)
+                return;
+        }
+        work();
+    });
+    worker.join();
+}
+
+RunningHelper::RunningHelper(const HelperFolder& folder, HelperTimings timings) : m_paths(folder.paths())
+{
+    HelperOptions options = testOptions(std::move(timings));
     options.consoleUser = [uid = m_consoleUid]() -> std::optional<uid_t> {
         const int value = uid->load();
         if (value < 0)
             return std::nullopt;
         return static_cast<uid_t>(value);
     };
-    options.log = [](std::string_view) {};
     m_helper = std::make_unique<Helper>(m_paths, std::move(options));
     m_listenFd = m_helper->makeSocket();
     m_thread = std::thread([this] { m_helper->serve(m_listenFd, &m_stop); });

@@ -5,12 +5,30 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
 namespace morva::helper::test {
+
+// True when MORVA_REQUIRE_ROOT_TESTS=1 (CI runs as root): a test that needs root
+// then fails instead of skipping when it cannot have it.
+bool rootTestsRequired();
+
+// Skips (or, when root tests are required, fails) a test that needs root.
+#define MORVA_NEEDS_ROOT(why)                                                  \
+    do {                                                                       \
+        if (::geteuid() != 0) {                                                \
+            if (morva::helper::test::rootTestsRequired())                      \
+                QFAIL("needs root, and MORVA_REQUIRE_ROOT_TESTS=1: " why);     \
+            QSKIP("needs root: " why);                                         \
+        }                                                                      \
+    } while (false)
 
 // A support folder in a temporary directory, optionally with the stand-in sing-box.
 class HelperFolder {
@@ -36,7 +54,8 @@ public:
     RunningHelper(const RunningHelper&) = delete;
     RunningHelper& operator=(const RunningHelper&) = delete;
 
-    // -1: nobody at the console.
+    // -1: nobody at the console. At first the test's own user sits there, so a test
+    // run by an ordinary user is served like a root one.
     void setConsoleUser(int uid) { m_consoleUid->store(uid); }
     // Ends the serving thread without touching a running sing-box, as a killed daemon would.
     void shutDown();
@@ -45,12 +64,26 @@ public:
 
 private:
     HelperPaths m_paths;
-    std::shared_ptr<std::atomic<int>> m_consoleUid = std::make_shared<std::atomic<int>>(-1);
+    std::shared_ptr<std::atomic<int>> m_consoleUid =
+        std::make_shared<std::atomic<int>>(static_cast<int>(::geteuid()));
     std::unique_ptr<Helper> m_helper;
     std::atomic<bool> m_stop{false};
     int m_listenFd = -1;
     std::thread m_thread;
 };
+
+// Options for a daemon serving a test folder: short timings, the test's own user at
+// the console and as the owner the installation must have, no log.
+HelperOptions testOptions(HelperTimings timings = RunningHelper::fastTimings());
+
+// A user that is neither root nor, unless a test says so, at the console: the test's
+// own user, or "nobody" when the test runs as root.
+uid_t ordinaryUser();
+
+// Runs work on a thread of its own whose user is ordinaryUser(), so that sockets it
+// connects or creates carry that user as their peer. The rest of the process, the
+// daemon's thread included, keeps its user.
+void runAsOrdinaryUser(const std::function<void()>& work);
 
 // One connection: sends bytes, optionally closes the sending side, and returns all the
 // daemon sent back before closing (or before timeoutMs).
