@@ -50,6 +50,8 @@ enum class IconName {
     Translate,
 };
 
+inline constexpr int kIconNameCount = static_cast<int>(IconName::Translate) + 1;
+
 // Paints `name` filling `rect` (the glyph's em square) in `colour`.
 void paintIcon(QPainter &painter, IconName name, const QRectF &rect, const QColor &colour);
 QPixmap iconPixmap(IconName name, int size, const QColor &colour, qreal devicePixelRatio = 1.0);

@@ -1,0 +1,92 @@
+#include "ui/theme/theme_fonts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QStringList>
+#include <QtDebug>
+
+namespace morva {
+
+namespace {
+
+// Where font files are looked for: beside the program first (the application
+// bundle's resources on macOS, the install prefix elsewhere), then the
+// folders Debian's font packages install to.
+QStringList fontFolders(const QString &systemFolder)
+{
+    const QString programDir = QCoreApplication::applicationDirPath();
+    return {programDir + QStringLiteral("/../Resources/fonts"),
+            programDir + QStringLiteral("/../share/morvavpn/fonts"), systemFolder};
+}
+
+QString findFile(const QString &systemFolder, const QString &name)
+{
+    for (const QString &folder : fontFolders(systemFolder)) {
+        const QString path = QDir(folder).filePath(name);
+        if (QFile::exists(path))
+            return QDir::cleanPath(path);
+    }
+    return {};
+}
+
+int registerInterFaces()
+{
+    for (const QString &folder : fontFolders(QStringLiteral("/usr/share/fonts/opentype/inter"))) {
+        const QDir dir(folder);
+        // Only the text faces; "InterDisplay-*" is a separate family.
+        const QStringList files = dir.entryList({QStringLiteral("Inter-*.otf"), QStringLiteral("Inter-*.ttf")},
+                                                QDir::Files, QDir::Name);
+        int registered = 0;
+        for (const QString &file : files) {
+            if (QFontDatabase::addApplicationFont(dir.filePath(file)) >= 0)
+                ++registered;
+        }
+        if (registered > 0)
+            return registered;
+    }
+    qWarning("MorvaVPN: the Inter font files were not found; texts use the platform's fallback font");
+    return 0;
+}
+
+} // namespace
+
+void loadThemeFonts()
+{
+    (void)themeFontsLoaded();
+}
+
+bool themeFontsLoaded()
+{
+    static const bool loaded = registerInterFaces() > 0;
+    return loaded;
+}
+
+const QByteArray &iconFontData()
+{
+    static const QByteArray data = [] {
+        const QString path = findFile(QStringLiteral("/usr/share/fonts/truetype/materialdesignicons-webfont"),
+                                      QStringLiteral("materialdesignicons-webfont.ttf"));
+        QFile file(path);
+        if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+            qWarning("MorvaVPN: the Material Design Icons font was not found; icons are left out");
+            return QByteArray();
+        }
+        return file.readAll();
+    }();
+    return data;
+}
+
+QString iconFontFamily()
+{
+    static const QString family = [] {
+        if (iconFontData().isEmpty())
+            return QString();
+        const int id = QFontDatabase::addApplicationFontFromData(iconFontData());
+        return QFontDatabase::applicationFontFamilies(id).value(0);
+    }();
+    return family;
+}
+
+} // namespace morva

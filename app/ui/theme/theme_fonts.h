@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace morva {
+
+// The family every text style of the theme names.
+inline constexpr const char *kThemeFontFamily = "Inter";
+
+// Registers the Inter faces with the application once, so that text never
+// silently falls back to another family. Logs one line when no face is found.
+// Safe to call repeatedly; needs a QGuiApplication.
+void loadThemeFonts();
+bool themeFontsLoaded();
+
+// The family name of the Material Design Icons font, registered on first use;
+// empty (after one logged line) when the font file is missing.
+QString iconFontFamily();
+
+// The bytes of the icon font file, read once; empty when missing.
+const QByteArray &iconFontData();
+
+} // namespace morva
