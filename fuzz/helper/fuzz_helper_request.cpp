@@ -8,17 +8,36 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 using namespace morva::helper;
 
 namespace {
 
+// The daemon's scratch folder, removed when the process ends.
+std::string& scratchFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+void removeScratchFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(scratchFolder(), ignored);
+}
+
 Helper& fuzzedHelper()
 {
     static Helper* helper = [] {
         char folderTemplate[] = "/tmp/fuzz-helper-XXXXXX";
-        const std::string root = ::mkdtemp(folderTemplate);
+        if (!::mkdtemp(folderTemplate))
+            std::abort();
+        const std::string root = folderTemplate;
+        scratchFolder() = root;
+        std::atexit(removeScratchFolder);
         HelperPaths paths{root + "/helper.sock", root, root + "/active.json", root + "/sing-box",
                           root + "/singbox.pid"};
         HelperOptions options;
