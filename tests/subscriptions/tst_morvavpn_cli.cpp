@@ -148,6 +148,14 @@ void MorvavpnCliTest::outboundFailurePrintsCode_data()
     QTest::newRow("blank link") << QStringList{"outbound", "  "} << QByteArray() << QByteArray("empty_profile\n");
     QTest::newRow("JSON without proxy") << QStringList{"outbound", "--json", "-"} << QByteArray("{}")
                                         << QByteArray("xray_no_outbound\n");
+    // Links the daemon or sing-box would refuse are refused with their own code.
+    QTest::newRow("vmess alter id -1")
+        << QStringList{"outbound", "vmess://" + QString::fromLatin1(QByteArray(R"({"add":"h","id":"u","aid":"-1"})").toBase64())}
+        << QByteArray() << QByteArray("invalid_profile\n");
+    QTest::newRow("ss plugin sing-box lacks") << QStringList{"outbound", "ss://m:p@h:1?plugin=kcptun"} << QByteArray()
+                                              << QByteArray("unsupported_plugin\n");
+    QTest::newRow("Reality key too short") << QStringList{"outbound", "vless://u@h?security=reality&pbk=KEY"}
+                                           << QByteArray() << QByteArray("invalid_reality_key\n");
 }
 
 void MorvavpnCliTest::outboundFailurePrintsCode()
