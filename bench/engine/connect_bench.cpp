@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTimer>
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
@@ -23,13 +24,16 @@ using morva::helper::test::RunningHelper;
 
 namespace {
 
+// Beyond the connect watchdog: a road that neither connects nor fails by then is stuck.
+constexpr auto kConnectLimit = 30s;
+
 double medianMs(std::vector<double> samples)
 {
     std::sort(samples.begin(), samples.end());
     return samples[samples.size() / 2];
 }
 
-void measure(const char *label, std::chrono::milliseconds pollInterval, int rounds)
+bool measure(const char *label, std::chrono::milliseconds pollInterval, int rounds)
 {
     HelperFolder folder;
     RunningHelper daemon(folder);
@@ -50,18 +54,25 @@ void measure(const char *label, std::chrono::milliseconds pollInterval, int roun
         QCoro::waitFor(provider.connect());
         handOver.push_back(timer.nsecsElapsed() / 1e6);
         QEventLoop loop;
+        QTimer::singleShot(kConnectLimit, &loop, &QEventLoop::quit);
         QObject::connect(&provider, &morva::VpnProvider::changed, &loop, [&] {
-            if (provider.state() == morva::VpnState::connected)
+            if (provider.state() == morva::VpnState::connected || provider.state() == morva::VpnState::error)
                 loop.quit();
         });
         if (provider.state() != morva::VpnState::connected)
             loop.exec();
+        if (provider.state() != morva::VpnState::connected) {
+            std::fprintf(stderr, "%s not connected (error code \"%s\")\n", label,
+                         qPrintable(provider.errorCode().value_or(QString())));
+            return false;
+        }
         total.push_back(timer.nsecsElapsed() / 1e6);
         QCoro::waitFor(provider.disconnect());
     }
     std::printf("%-28s connect() returned after %7.2f ms (ping + START), connected after %8.2f ms "
                 "(median of %d)\n",
                 label, medianMs(handOver), medianMs(total), rounds);
+    return true;
 }
 
 } // namespace
@@ -69,7 +80,7 @@ void measure(const char *label, std::chrono::milliseconds pollInterval, int roun
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    measure("real 1 s status polls:", 1000ms, 5);
-    measure("10 ms status polls:", 10ms, 20);
+    if (!measure("real 1 s status polls:", 1000ms, 5) || !measure("10 ms status polls:", 10ms, 20))
+        return 1;
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
+#include <exception>
 #include <vector>
 
 using namespace morva;
@@ -167,15 +168,22 @@ int main(int argc, char *argv[])
     for (qsizetype at = 0; at < encoded.size(); at += 76)
         wrapped += encoded.mid(at, 76) + '\n';
 
-    if (wanted("links"))
-        report("10,000 links, plain text", plain, 21);
-    if (wanted("base64"))
-        report("10,000 links, Base64 (76 columns)", QString::fromLatin1(wrapped), 21);
-
     QStringList entries;
     for (int i = 0; i < 1000; ++i)
         entries << xrayEntry(i);
-    if (wanted("xray"))
-        report("1,000 Xray JSON configurations", QLatin1Char('[') + entries.join(QLatin1Char(',')) + QLatin1Char(']'), 11);
+    // A generated entry that no longer parses or converts ends the bench with its
+    // code instead of a figure for work that was not done.
+    try {
+        if (wanted("links"))
+            report("10,000 links, plain text", plain, 21);
+        if (wanted("base64"))
+            report("10,000 links, Base64 (76 columns)", QString::fromLatin1(wrapped), 21);
+        if (wanted("xray"))
+            report("1,000 Xray JSON configurations",
+                   QLatin1Char('[') + entries.join(QLatin1Char(',')) + QLatin1Char(']'), 11);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "bench input failed: %s\n", error.what());
+        return 1;
+    }
     return 0;
 }
