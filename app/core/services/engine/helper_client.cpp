@@ -2,11 +2,21 @@
 
 #include "services/engine/helper_exchange.h"
 
-#include <qcoro/qcorosignal.h>
-
-#include <memory>
-
 namespace morva {
+
+namespace {
+
+QString unreachable() { return QStringLiteral("ERR unreachable"); }
+QString writeFailed() { return QStringLiteral("ERR write"); }
+QString readFailed() { return QStringLiteral("ERR io"); }
+QString timedOut() { return QStringLiteral("ERR timeout"); }
+
+QString replyText(const QByteArray &bytes)
+{
+    return QString::fromUtf8(bytes).trimmed();
+}
+
+} // namespace
 
 HelperClient::HelperClient(QString socketPath, HelperClientLimits limits)
     : m_socketPath(std::move(socketPath))
@@ -14,9 +24,14 @@ HelperClient::HelperClient(QString socketPath, HelperClientLimits limits)
 {
 }
 
-QCoro::Task<bool> HelperClient::ping()
+QCoro::Task<HelperPing> HelperClient::ping()
 {
-    co_return (co_await _send("PING\n", std::nullopt, m_limits.ping)) == QLatin1String("PONG");
+    const QString reply = co_await _send("PING\n", std::nullopt, m_limits.ping);
+    if (reply == QLatin1String("PONG"))
+        co_return HelperPing::answered;
+    if (reply == QLatin1String("ERR unauthorized"))
+        co_return HelperPing::refused;
+    co_return HelperPing::noAnswer;
 }
 
 QCoro::Task<QString> HelperClient::status()
@@ -44,17 +59,32 @@ QCoro::Task<QString> HelperClient::stop()
 QCoro::Task<QString> HelperClient::_send(QByteArray request, std::optional<QByteArray> payload,
                                          std::chrono::milliseconds timeout)
 {
+    HelperExchange exchange(QDeadlineTimer(timeout, Qt::PreciseTimer));
+    if (!co_await exchange.connectTo(m_socketPath))
+        co_return unreachable();
+
     if (payload)
         request += *payload;
-    // The exchange may end inside one of its socket's signals, and this
-    // coroutine resumes right there: delete it once control is back in the loop.
-    const auto deleteLater = [](QObject *object) { object->deleteLater(); };
-    std::unique_ptr<HelperExchange, decltype(deleteLater)> exchange(
-        new HelperExchange(m_socketPath, std::move(request), timeout), deleteLater);
-    exchange->start();
-    if (!exchange->isFinished())
-        co_await qCoro(exchange.get(), &HelperExchange::finished);
-    co_return exchange->reply();
+    const HelperExchange::End written = co_await exchange.writeAll(std::move(request));
+    if (written == HelperExchange::End::timedOut)
+        co_return timedOut();
+
+    // Read even when the write failed: a daemon that refuses the peer answers
+    // before reading anything and closes, which breaks a write still under way.
+    const HelperExchange::Answer answer = co_await exchange.readToEnd();
+    if (written == HelperExchange::End::failed) {
+        const bool answered = answer.end == HelperExchange::End::done && !answer.bytes.isEmpty();
+        co_return answered ? replyText(answer.bytes) : writeFailed();
+    }
+    switch (answer.end) {
+    case HelperExchange::End::done:
+        co_return replyText(answer.bytes);
+    case HelperExchange::End::failed:
+        co_return readFailed();
+    case HelperExchange::End::timedOut:
+        co_return timedOut();
+    }
+    co_return readFailed();
 }
 
 } // namespace morva

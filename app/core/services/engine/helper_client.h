@@ -12,12 +12,20 @@ namespace morva {
 // Where the installed helper daemon listens.
 inline constexpr auto kHelperSocketPath = "/var/run/morvavpn-helper.sock";
 
-// Time limits of the helper requests; tests shorten them.
+// Time limits of the helper requests; tests shorten them. Each limit covers
+// the whole request: connecting, writing, and reading the answer.
 struct HelperClientLimits {
     std::chrono::milliseconds ping{4000};
     std::chrono::milliseconds status{4000};
     std::chrono::milliseconds start{30000};
     std::chrono::milliseconds stop{10000};
+};
+
+// What a ping found at the helper's socket.
+enum class HelperPing {
+    answered, // "PONG"
+    refused,  // "ERR unauthorized": a daemon runs there but serves only root and the console user
+    noAnswer, // nothing listens, no answer in time, or an answer that is neither of the above
 };
 
 // The client side of the helper daemon's protocol: one request per connection,
@@ -26,14 +34,15 @@ struct HelperClientLimits {
 // Nothing here fails: connection problems become reply texts of the client's
 // own ("ERR unreachable", "ERR write", "ERR io", "ERR timeout"); every other
 // reply is the daemon's text, trimmed. Calls may overlap; each has its own
-// connection, destroyed when the request ends.
+// connection, closed when the request ends. A request that is still waiting
+// keeps nothing of the client, so the client may go away before it ends.
 class HelperClient {
 public:
     explicit HelperClient(QString socketPath, HelperClientLimits limits = {});
 
     const QString &socketPath() const { return m_socketPath; }
 
-    QCoro::Task<bool> ping();
+    QCoro::Task<HelperPing> ping();
     QCoro::Task<QString> status();
     QCoro::Task<bool> isRunning();
     // Sends "START <bytes>\n" and the UTF-8 outbound document.

@@ -1,85 +1,171 @@
 #include "services/engine/helper_exchange.h"
 
+#include <QFile>
+#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace morva {
 
-HelperExchange::HelperExchange(const QString &socketPath, QByteArray bytes,
-                               std::chrono::milliseconds timeout)
-    : m_socketPath(socketPath)
-    , m_bytes(std::move(bytes))
-    , m_timeout(timeout)
-{
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        finish(m_connected ? QStringLiteral("ERR timeout") : QStringLiteral("ERR unreachable"));
-    });
-    connect(&m_socket, &QLocalSocket::connected, this, &HelperExchange::onConnected);
-    connect(&m_socket, &QLocalSocket::bytesWritten, this, &HelperExchange::onBytesWritten);
-    connect(&m_socket, &QLocalSocket::readyRead, this, [this] { m_answer += m_socket.readAll(); });
-    connect(&m_socket, &QLocalSocket::errorOccurred, this, &HelperExchange::onError);
-    connect(&m_socket, &QLocalSocket::disconnected, this, &HelperExchange::onDisconnected);
-}
+namespace {
 
-void HelperExchange::start()
-{
-    // A local connect normally ends at once; the guard only catches a daemon
-    // whose backlog is full and never drains.
-    m_timer.start(m_timeout);
-    m_socket.connectToServer(m_socketPath);
-}
+// The system does not announce room in a full listen queue; look again this often.
+constexpr std::chrono::milliseconds kConnectRetryGap{20};
+constexpr std::size_t kReadChunk = 8192;
 
-void HelperExchange::onConnected()
+#ifdef __APPLE__
+constexpr int kSendFlags = 0; // SO_NOSIGPIPE is set on the socket instead
+#else
+constexpr int kSendFlags = MSG_NOSIGNAL;
+#endif
+
+// Non-blocking, close-on-exec, and a write to a closed peer fails instead of raising SIGPIPE.
+int openStreamSocket()
 {
-    m_connected = true;
-    if (m_socket.write(m_bytes) != m_bytes.size()) {
-        finish(QStringLiteral("ERR write"));
-        return;
+#ifdef __APPLE__
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    const int on = 1;
+    if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0
+        || ::setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on) != 0) {
+        ::close(fd);
+        return -1;
     }
-    m_socket.flush();
-    onBytesWritten();
+    return fd;
+#else
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+#endif
 }
 
-void HelperExchange::onBytesWritten()
+bool isWouldBlock(int error)
 {
-    if (m_flushed || m_socket.bytesToWrite() > 0)
-        return;
-    // The time limit counts from the moment the whole request has left.
-    m_flushed = true;
-    m_timer.start(m_timeout);
+    return error == EAGAIN || error == EWOULDBLOCK;
 }
 
-void HelperExchange::onError(QLocalSocket::LocalSocketError error)
+} // namespace
+
+HelperExchange::HelperExchange(QDeadlineTimer deadline)
+    : m_deadline(deadline)
 {
-    if (!m_connected) {
-        finish(QStringLiteral("ERR unreachable"));
-        return;
+}
+
+HelperExchange::~HelperExchange()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QCoro::Task<bool> HelperExchange::connectTo(QString socketPath)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(socketPath);
+    if (path.isEmpty() || path.contains('\0') || static_cast<std::size_t>(path.size()) >= sizeof address.sun_path)
+        co_return false;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+
+    m_fd = openStreamSocket();
+    if (m_fd < 0)
+        co_return false;
+    for (;;) {
+        if (::connect(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+            co_return true;
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        if (error == EINPROGRESS) {
+            if (!co_await _waitUntilReady(QSocketNotifier::Write))
+                co_return false;
+            int result = 0;
+            socklen_t size = sizeof result;
+            co_return ::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &result, &size) == 0 && result == 0;
+        }
+        // Linux: the daemon's listen queue is full while it serves someone else.
+        if (!isWouldBlock(error) || m_deadline.hasExpired())
+            co_return false;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_deadline.remainingTimeAsDuration());
+        co_await QCoro::sleepFor(std::min(kConnectRetryGap, left));
     }
-    // The daemon closing its side is the normal end of an answer.
-    if (error == QLocalSocket::PeerClosedError && m_flushed)
-        return;
-    finish(m_flushed ? QStringLiteral("ERR io") : QStringLiteral("ERR write"));
 }
 
-void HelperExchange::onDisconnected()
+QCoro::Task<HelperExchange::End> HelperExchange::writeAll(QByteArray bytes)
 {
-    if (!m_flushed) {
-        finish(QStringLiteral("ERR write"));
-        return;
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t sent = ::send(m_fd, bytes.constData() + written,
+                                    static_cast<std::size_t>(bytes.size() - written), kSendFlags);
+        if (sent > 0) {
+            written += sent;
+            continue;
+        }
+        const int error = sent < 0 ? errno : EIO;
+        if (error == EINTR)
+            continue;
+        if (!isWouldBlock(error))
+            co_return End::failed;
+        if (!co_await _waitUntilReady(QSocketNotifier::Write))
+            co_return End::timedOut;
     }
-    m_answer += m_socket.readAll();
-    finish(QString::fromUtf8(m_answer).trimmed());
+    co_return End::done;
 }
 
-void HelperExchange::finish(const QString &reply)
+QCoro::Task<HelperExchange::Answer> HelperExchange::readToEnd()
 {
-    if (m_finished)
-        return;
-    m_finished = true;
-    m_reply = reply;
-    m_timer.stop();
-    m_socket.disconnect(this);
-    m_socket.abort();
-    emit finished();
+    Answer answer;
+    std::array<char, kReadChunk> chunk{};
+    for (;;) {
+        const ssize_t got = ::recv(m_fd, chunk.data(), chunk.size(), 0);
+        if (got > 0) {
+            answer.bytes.append(chunk.data(), got);
+            continue;
+        }
+        if (got == 0) {
+            answer.end = End::done;
+            co_return answer;
+        }
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        if (isWouldBlock(error)) {
+            if (co_await _waitUntilReady(QSocketNotifier::Read))
+                continue;
+            answer.end = End::timedOut;
+            co_return answer;
+        }
+        // A daemon that answers before it has read all of the request (a
+        // refusal, a bad length) closes with bytes of ours unread, which Linux
+        // reports as a reset after the answer. The answer is complete then.
+        answer.end = error == ECONNRESET && !answer.bytes.isEmpty() ? End::done : End::failed;
+        co_return answer;
+    }
+}
+
+QCoro::Task<bool> HelperExchange::_waitUntilReady(QSocketNotifier::Type type)
+{
+    // The wait may end inside the notifier's own signal: it is disabled at
+    // once and deleted from the event loop.
+    const auto retire = [](QSocketNotifier *notifier) {
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+    };
+    const std::unique_ptr<QSocketNotifier, decltype(retire)> notifier(new QSocketNotifier(m_fd, type), retire);
+    while (!m_deadline.hasExpired()) {
+        // The timer of one wait may fire a little early; the deadline decides.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_deadline.remainingTimeAsDuration());
+        if (co_await qCoro(notifier.get(), &QSocketNotifier::activated, left))
+            co_return true;
+    }
+    co_return false;
 }
 
 } // namespace morva

@@ -1,48 +1,56 @@
 #pragma once
 
 #include <QByteArray>
-#include <QLocalSocket>
-#include <QObject>
+#include <QDeadlineTimer>
+#include <QSocketNotifier>
 #include <QString>
-#include <QTimer>
-
-#include <chrono>
+#include <qcoro/qcorotask.h>
 
 namespace morva {
 
-// One request to the helper daemon on its own connection. It ends exactly
-// once, with the daemon's trimmed answer or with one of the client's own
-// "ERR ..." texts, and destroys the connection as it ends.
-class HelperExchange : public QObject {
-    Q_OBJECT
-
+// The connection of one request to the helper daemon: a non-blocking
+// Unix-domain stream socket whose steps are awaited on the event loop, every
+// wait bounded by the request's one deadline. The descriptor is closed when
+// the object goes, whichever way the request ended.
+//
+// Why not QLocalSocket (which QCoro awaits directly): when a write fails
+// because the peer has closed, QLocalSocket closes its descriptor and drops
+// what the peer sent before closing. The daemon does exactly that to a peer it
+// refuses: it writes "ERR unauthorized" before reading anything and closes, so
+// a client still writing would lose the refusal. Here the answer stays
+// readable after a failed write.
+class HelperExchange {
 public:
-    HelperExchange(const QString &socketPath, QByteArray bytes, std::chrono::milliseconds timeout);
+    enum class End {
+        done,     // the step finished; for an answer: the daemon closed its side
+        failed,   // the system refused the step
+        timedOut, // the deadline passed first
+    };
 
-    void start();
-    bool isFinished() const { return m_finished; }
-    const QString &reply() const { return m_reply; }
+    struct Answer {
+        QByteArray bytes;
+        End end = End::done;
+    };
 
-signals:
-    void finished();
+    explicit HelperExchange(QDeadlineTimer deadline);
+    ~HelperExchange();
+    HelperExchange(const HelperExchange &) = delete;
+    HelperExchange &operator=(const HelperExchange &) = delete;
+
+    // Failed when no socket address can be formed from the path or nothing
+    // accepts connections there. A listen queue that stays full until the
+    // deadline counts as failed too: the daemon was never reached.
+    QCoro::Task<bool> connectTo(QString socketPath);
+    QCoro::Task<End> writeAll(QByteArray bytes);
+    // Everything the daemon sends until it closes its side.
+    QCoro::Task<Answer> readToEnd();
 
 private:
-    void onConnected();
-    void onBytesWritten();
-    void onError(QLocalSocket::LocalSocketError error);
-    void onDisconnected();
-    void finish(const QString &reply);
+    // True once the socket is ready for `type`, false when the deadline passed first.
+    QCoro::Task<bool> _waitUntilReady(QSocketNotifier::Type type);
 
-    QString m_socketPath;
-    QByteArray m_bytes;
-    std::chrono::milliseconds m_timeout;
-    QLocalSocket m_socket;
-    QTimer m_timer;
-    QByteArray m_answer;
-    bool m_connected = false;
-    bool m_flushed = false;
-    bool m_finished = false;
-    QString m_reply;
+    QDeadlineTimer m_deadline;
+    int m_fd = -1;
 };
 
 } // namespace morva

@@ -28,8 +28,9 @@ public:
     ~VpnEngineApi() override = default;
 
     // Makes sure the engine is allowed and able to open a tunnel (the desktop
-    // engine: the privileged helper answers, and is installed first when it
-    // does not). True when a tunnel can now be requested.
+    // engine: the privileged helper answers, and is installed first when
+    // nothing answers; a helper that refuses this user is left alone). True
+    // when a tunnel can now be requested.
     virtual QCoro::Task<bool> requestPermission() = 0;
 
     // Asks for a tunnel to `profile`. Completing without a failure means the

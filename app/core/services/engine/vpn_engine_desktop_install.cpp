@@ -59,18 +59,27 @@ HelperInstallSource HelperInstallSource::system()
 QCoro::Task<bool> VpnEngineDesktop::requestPermission()
 {
     QPointer<VpnEngineDesktop> self(this);
-    if (co_await m_helper.ping())
+    switch (co_await m_helper.ping()) {
+    case HelperPing::answered:
         co_return true;
+    case HelperPing::refused:
+        // A daemon runs but does not serve this user. Installing again would
+        // ask for a password and restart it, dropping the console user's tunnel.
+        co_return false;
+    case HelperPing::noAnswer:
+        break;
+    }
     if (!self || !co_await _installHelper() || !self)
         co_return false;
     for (int i = 0; i < m_timings.installPings; ++i) {
-        if (co_await m_helper.ping())
-            co_return true;
+        const HelperPing outcome = co_await m_helper.ping();
+        if (outcome != HelperPing::noAnswer)
+            co_return outcome == HelperPing::answered;
         co_await QCoro::sleepFor(m_timings.installPingGap);
         if (!self)
             co_return false;
     }
-    co_return co_await m_helper.ping();
+    co_return co_await m_helper.ping() == HelperPing::answered;
 }
 
 std::optional<QString> VpnEngineDesktop::_payloadDir() const
