@@ -1,12 +1,18 @@
 // The desktop engine and VpnProvider against the real daemon (on a background
-// thread, in a temporary folder) with the stand-in sing-box.
+// thread, in a temporary folder) with the stand-in sing-box; the running-checks
+// against a scripted helper that says when sing-box is up.
 
 #include "helper_fixture.h"
+#include "non_console_peer.h"
 #include "providers/vpn_provider.h"
+#include "scripted_helper_server.h"
 #include "services/engine/helper_client.h"
+#include "services/engine/helper_install_script.h"
 #include "services/engine/vpn_engine_desktop.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <qcoro/qcorotask.h>
 
@@ -16,7 +22,10 @@
 
 using namespace std::chrono_literals;
 using morva::helper::test::HelperFolder;
+using morva::helper::test::NonConsolePeer;
 using morva::helper::test::RunningHelper;
+
+Q_DECLARE_METATYPE(morva::EngineState)
 
 namespace morva {
 
@@ -46,6 +55,28 @@ HelperInstallSource noPayload()
     HelperInstallSource source;
     source.executableDir = QStringLiteral("/nonexistent/bin");
     source.runPrivileged = [](QString) -> QCoro::Task<bool> { co_return false; };
+    return source;
+}
+
+// A payload an installation would accept, and a prompt that only counts how
+// often it was shown.
+HelperInstallSource installablePayload(const QTemporaryDir &payload, int *prompts)
+{
+    // Readable by the peer a test switches to, whatever its group.
+    QFile::setPermissions(payload.path(), QFile::permissions(payload.path()) | QFile::ReadGroup | QFile::ExeGroup
+                                              | QFile::ReadOther | QFile::ExeOther);
+    for (const QString &name : helperPayloadNames(HelperInstallLayout::native())) {
+        QFile file(payload.filePath(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("payload\n");
+    }
+    HelperInstallSource source;
+    source.executableDir = QStringLiteral("/nonexistent/bin");
+    source.helperDirEnv = payload.path();
+    source.runPrivileged = [prompts](QString) -> QCoro::Task<bool> {
+        ++*prompts;
+        co_return false;
+    };
     return source;
 }
 
@@ -79,12 +110,8 @@ class VpnEngineDesktopTest : public QObject {
     std::unique_ptr<HelperClient> client;
     std::unique_ptr<VpnEngineDesktop> engine;
 
-    void startDaemon()
-    {
-        daemon = std::make_unique<RunningHelper>(*folder);
-        if (::getuid() != 0)
-            daemon->setConsoleUser(static_cast<int>(::getuid()));
-    }
+    // The test's own user sits at the daemon's console.
+    void startDaemon() { daemon = std::make_unique<RunningHelper>(*folder); }
 
 private slots:
     void initTestCase() { qRegisterMetaType<EngineStatus>(); }
@@ -124,22 +151,40 @@ private slots:
         QVERIFY(!provider.errorCode().has_value());
     }
 
-    void aSingboxThatEndsAtOnceGivesAnErrorAfterThePolls()
+    void runningChecksUntilSingboxIsUpOrTheTriesRunOut_data()
     {
-        // Polls far enough apart for the stand-in to have ended before the first.
-        DesktopEngineTimings timings = fastEngineTimings();
-        timings.pollInterval = 400ms;
-        timings.pollTries = 3;
-        engine = std::make_unique<VpnEngineDesktop>(*client, noPayload(), timings);
-        startDaemon();
-        VpnProvider provider(nullptr, engine.get(), nullptr, nullptr);
-        QCoro::waitFor(provider.switchTo(profileTo(QStringLiteral("exit-now"))));
-        QSignalSpy records(engine.get(), &VpnEngineApi::statusStream);
+        QTest::addColumn<int>("upAtCheck"); // 0: never
+        QTest::addColumn<EngineState>("outcome");
+        QTest::addColumn<int>("checks");
+        // fastEngineTimings() allows five checks.
+        QTest::newRow("up at the first check") << 1 << EngineState::connected << 1;
+        QTest::newRow("up at the last check") << 5 << EngineState::connected << 5;
+        QTest::newRow("never up") << 0 << EngineState::error << 5;
+    }
+    void runningChecksUntilSingboxIsUpOrTheTriesRunOut()
+    {
+        QFETCH(int, upAtCheck);
+        QFETCH(EngineState, outcome);
+        QFETCH(int, checks);
+        ScriptedHelperServer server;
+        int statusRequests = 0;
+        server.reply = [&](const QByteArray &request) {
+            if (request.startsWith("START "))
+                return QByteArrayLiteral("OK\n");
+            ++statusRequests;
+            return upAtCheck > 0 && statusRequests >= upAtCheck ? QByteArrayLiteral("RUNNING\n")
+                                                                  : QByteArrayLiteral("STOPPED\n");
+        };
+        HelperClient scripted(server.path());
+        VpnEngineDesktop scriptedEngine(scripted, noPayload(), fastEngineTimings());
+        QSignalSpy records(&scriptedEngine, &VpnEngineApi::statusStream);
 
-        QVERIFY(QCoro::waitFor(provider.connect()));
-        QTRY_COMPARE(provider.state(), VpnState::error);
-        QCOMPARE(provider.errorCode(), std::optional<QString>("vpn_error"));
-        QCOMPARE(states(records), (QList<EngineState>{EngineState::connecting, EngineState::error}));
+        QVERIFY(!QCoro::waitFor(scriptedEngine.connect(profileTo(QStringLiteral("eu1.example.net")))).has_value());
+        QTRY_COMPARE(records.count(), 2);
+        QCOMPARE(states(records), (QList<EngineState>{EngineState::connecting, outcome}));
+        QCOMPARE(records.last().first().value<EngineStatus>().elapsed, QStringLiteral("00:00:00"));
+        QCOMPARE(statusRequests, checks);
+        QVERIFY(!scriptedEngine.runningCheckPending());
     }
 
     void aFailedInstallationIsPermissionDenied()
@@ -185,9 +230,39 @@ private slots:
         ::close(blocker);
 
         QVERIFY(!failure.has_value());
-        QTest::qWait(150);  // several poll intervals: a started check would have reported by now
+        QVERIFY(!engine->runningCheckPending());
         QCOMPARE(states(records), (QList<EngineState>{EngineState::connecting, EngineState::disconnecting,
                                                       EngineState::disconnected}));
+    }
+
+    // Someone else's daemon answers "ERR unauthorized": reinstalling it would
+    // ask for a password and restart it under the console user's tunnel.
+    void aDaemonThatRefusesThisUserIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("atTheConsole");
+        QTest::addColumn<bool>("granted");
+        QTest::newRow("the console user") << true << true;
+        QTest::newRow("another user") << false << false;
+    }
+    void aDaemonThatRefusesThisUserIsLeftAlone()
+    {
+        QFETCH(bool, atTheConsole);
+        QFETCH(bool, granted);
+        startDaemon();
+        QTemporaryDir payload;
+        int prompts = 0;
+        engine = std::make_unique<VpnEngineDesktop>(*client, installablePayload(payload, &prompts),
+                                                    fastEngineTimings());
+        bool result = false;
+        {
+            NonConsolePeer peer(*daemon);
+            QVERIFY(peer.isValid());
+            if (atTheConsole)
+                daemon->setConsoleUser(static_cast<int>(::geteuid()));
+            result = QCoro::waitFor(engine->requestPermission());
+        }
+        QCOMPARE(result, granted);
+        QCOMPARE(prompts, 0);
     }
 
     void disconnectWithoutAHelper()

@@ -61,6 +61,9 @@ public:
     QCoro::Task<> disconnect() override;
     void dispose() override;
 
+    // True while a running-check waits for its turn after a start the helper accepted.
+    bool runningCheckPending() const { return m_pollTimer.isActive(); }
+
     // "HH:MM:SS" since the tunnel came up; hours are not reduced modulo 24.
     static QString formatElapsed(std::chrono::seconds elapsed);
 
