@@ -89,6 +89,8 @@ private slots:
         int stale = -1;
         if (socket == QLatin1String("stale.sock"))
             bindWithoutListening(dir.filePath(socket), stale);
+        if (QTest::currentTestFailed())
+            return;
         HelperClient client(dir.filePath(socket), patientLimits());
 
         // Each call has ended before the event loop ran once: nothing waited.
