@@ -12,8 +12,11 @@ struct HelperInstallLayout {
     QString supportDir;          // the helper and sing-box go here
     QString serviceFileName;     // the payload file that registers the helper
     QString serviceFilePath;     // where that file is installed
-    QString group;               // group of the installed files
+    QString group;               // group of the installed files and folder (gid 0)
     QStringList activateLines;   // shell lines that (re)start the helper's job
+    // Owner of the installed files and folder. The daemon refuses to run a
+    // sing-box that anyone but root could replace; tests name themselves.
+    QString owner = QStringLiteral("root");
 
     static HelperInstallLayout macos();
     static HelperInstallLayout linux();
@@ -24,10 +27,25 @@ struct HelperInstallLayout {
 // Payload file names in installation order: the helper, sing-box, the service file.
 QStringList helperPayloadNames(const HelperInstallLayout &layout);
 
-// The root shell script that checks each staged file against the fingerprint
-// taken before staging (exit status 3 on a mismatch, before anything is
-// installed) and then installs the files and starts the helper's job.
-// `fingerprints` are in the order of helperPayloadNames().
+// True for what shasum prints for SHA-256: exactly 64 lower-case hexadecimal digits.
+bool isSha256Digest(const QString &text);
+
+// text in single quotes for /bin/sh: nothing inside is expanded or split.
+QString shellQuoted(const QString &text);
+
+// The root shell script that installs the helper from the staging folder.
+//
+// The staging folder belongs to the user, whose processes could swap a file in
+// it at any moment. So the script first copies the staged files into a fresh
+// folder that only root can reach (mktemp -d, mode 0700), checks each copy
+// against the fingerprint taken before staging (exit status 3 on a mismatch,
+// before anything is installed), and installs from those copies only. The
+// support folder is created, or reset, as owned by root and writable by root
+// only. Every path is single-quoted.
+//
+// `fingerprints` are in the order of helperPayloadNames(). When one of them is
+// not a SHA-256 digest (isSha256Digest), or there are not three, the whole
+// script is "exit 3": it stops before touching anything.
 QString helperInstallScript(const HelperInstallLayout &layout, const QString &stagingDir,
                             const QStringList &fingerprints);
 
