@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+namespace morva {
+
+class Animation;
+
+// Advances every running animation from one timer. The timer runs only while
+// at least one animation is running and not paused, so an idle or hidden
+// interface wakes nobody up.
+//
+// The clock is injectable: tests pass their own and call tick() after moving
+// it, instead of waiting for real time to pass.
+class AnimationTicker : public QObject {
+    Q_OBJECT
+
+public:
+    // Milliseconds on a monotonic scale; only differences are used.
+    using Clock = std::function<qint64()>;
+
+    static constexpr int kFrameIntervalMs = 16;
+
+    // Without a clock, a steady clock of the process is used.
+    explicit AnimationTicker(Clock clock = {}, QObject *parent = nullptr);
+
+    // The ticker of the application, owned by the application object.
+    static AnimationTicker &shared();
+
+    qint64 now() const;
+    bool isTicking() const;
+    int runningCount() const;
+
+    // Brings every running animation to now(). Called by the timer.
+    void tick();
+
+private:
+    friend class Animation;
+    void attach(Animation *animation);
+    void detach(Animation *animation);
+
+    Clock m_clock;
+    QTimer m_timer;
+    std::vector<QPointer<Animation>> m_running;
+};
+
+} // namespace morva
