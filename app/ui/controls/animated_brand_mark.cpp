@@ -1,0 +1,85 @@
+#include "ui/controls/animated_brand_mark.h"
+
+#include "ui/animation/animation.h"
+#include "ui/controls/brand_mark.h"
+#include "ui/controls/orbit_painter.h"
+#include "ui/theme/theme_context.h"
+
+#include <QMetaObject>
+
+#include <chrono>
+#include <cmath>
+
+namespace morva {
+
+namespace {
+
+constexpr std::chrono::seconds kTurn{16};
+
+} // namespace
+
+AnimatedBrandMark::AnimatedBrandMark(int size, QWidget *parent, AnimationTicker *ticker)
+    : QWidget(parent)
+    , m_size(std::max(size, 0))
+    , m_c(new Animation(kTurn, Animation::Repeat::Forever, this, ticker))
+    , m_mark(new BrandMark(m_size, this))
+{
+    const int side = sideFor(m_size);
+    setFixedSize(side, side);
+    setAccessibleName(QStringLiteral("MorvaVPN"));
+    const int inset = (side - m_mark->width()) / 2;
+    m_mark->move(inset, inset);
+
+    connect(m_c, &Animation::valueChanged, this, [this](double value) {
+        if (m_orbit != nullptr)
+            m_orbit->setProgress(value);
+    });
+    m_c->start();
+    syncMotion();
+}
+
+int AnimatedBrandMark::sideFor(int size)
+{
+    return int(std::lround(kSideOfSize * size));
+}
+
+double AnimatedBrandMark::orbitProgress() const
+{
+    return m_c->value();
+}
+
+void AnimatedBrandMark::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    syncMotion();
+}
+
+void AnimatedBrandMark::paintEvent(QPaintEvent *)
+{
+    // Nothing of its own to paint; a repaint is where a change of the reduced
+    // motion setting shows up, as the theme repaints the whole tree.
+    if (animationsDisabled(this) == (m_orbit != nullptr))
+        QMetaObject::invokeMethod(this, &AnimatedBrandMark::syncMotion, Qt::QueuedConnection);
+}
+
+void AnimatedBrandMark::syncMotion()
+{
+    const bool still = animationsDisabled(this);
+    if (still && m_orbit != nullptr) {
+        delete m_orbit;
+        m_orbit = nullptr;
+        m_c->stop();
+        return;
+    }
+    if (!still && m_orbit == nullptr) {
+        m_orbit = new _OrbitPainter(this);
+        m_orbit->setGeometry(rect());
+        m_orbit->setProgress(m_c->value());
+        m_orbit->lower();
+        m_orbit->show();
+        if (!m_c->isRunning())
+            m_c->start();
+    }
+}
+
+} // namespace morva

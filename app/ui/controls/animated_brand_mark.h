@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+
+namespace morva {
+
+class Animation;
+class AnimationTicker;
+class BrandMark;
+class _OrbitPainter;
+
+// The crest with its glow inside an orbit that turns once every 16 seconds: a
+// square of side 2.05 × `size`. With reduced motion the orbit is left out.
+class AnimatedBrandMark : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr double kSideOfSize = 2.05;
+
+    // A null ticker means the application's shared one.
+    explicit AnimatedBrandMark(int size, QWidget *parent = nullptr, AnimationTicker *ticker = nullptr);
+
+    int markSize() const { return m_size; }
+    BrandMark *brandMark() const { return m_mark; }
+    // Null while the orbit is left out.
+    _OrbitPainter *orbit() const { return m_orbit; }
+    double orbitProgress() const;
+
+    static int sideFor(int size);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void syncMotion();
+
+    const int m_size;
+    Animation *m_c;
+    BrandMark *m_mark;
+    _OrbitPainter *m_orbit = nullptr;
+};
+
+} // namespace morva

@@ -1,0 +1,75 @@
+#include "ui/controls/loading_dots.h"
+
+#include "ui/animation/animation.h"
+#include "ui/theme/app_colors.h"
+
+#include <QPainter>
+
+#include <chrono>
+#include <cmath>
+#include <numbers>
+
+namespace morva {
+
+namespace {
+
+constexpr std::chrono::milliseconds kPulse{1200};
+constexpr double kDotLag = 0.18;
+constexpr double kDimAlpha = 0.25;
+
+} // namespace
+
+_LoadingDots::_LoadingDots(QWidget *parent, AnimationTicker *ticker)
+    : QWidget(parent)
+    , m_c(new Animation(kPulse, Animation::Repeat::Forever, this, ticker))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedSize(sizeHint());
+    connect(m_c, &Animation::valueChanged, this, qOverload<>(&QWidget::update));
+    m_c->start();
+}
+
+QSize _LoadingDots::sizeHint() const
+{
+    return QSize(kDotCount * (kDotSize + 2 * kDotMargin), kDotSize);
+}
+
+void _LoadingDots::setOpacity(double opacity)
+{
+    if (opacity == m_opacity)
+        return;
+    m_opacity = opacity;
+    update();
+}
+
+double _LoadingDots::phase() const
+{
+    return m_c->value();
+}
+
+double _LoadingDots::dotAlpha(int index, double phase)
+{
+    const double shifted = phase + kDotLag * index;
+    const double frac = shifted - std::floor(shifted);
+    return kDimAlpha + (1.0 - kDimAlpha) * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * frac));
+}
+
+void _LoadingDots::paintEvent(QPaintEvent *)
+{
+    if (m_opacity <= 0.0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(m_opacity);
+    painter.setPen(Qt::NoPen);
+    const double phase = m_c->value();
+    for (int i = 0; i < kDotCount; ++i) {
+        QColor colour = accent::violet;
+        colour.setAlphaF(float(dotAlpha(i, phase)));
+        painter.setBrush(colour);
+        const double left = i * (kDotSize + 2 * kDotMargin) + kDotMargin;
+        painter.drawEllipse(QRectF(left, 0, kDotSize, kDotSize));
+    }
+}
+
+} // namespace morva

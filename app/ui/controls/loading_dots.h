@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+namespace morva {
+
+class Animation;
+class AnimationTicker;
+
+// Three dots pulsing from the right one to the left one, each once every
+// 1,200 ms, for as long as they are shown.
+class _LoadingDots : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kDotCount = 3;
+    static constexpr int kDotSize = 6;
+    static constexpr int kDotMargin = 4; // on the left and on the right of each dot
+
+    explicit _LoadingDots(QWidget *parent = nullptr, AnimationTicker *ticker = nullptr);
+
+    QSize sizeHint() const override;
+
+    // The opacity of the whole row, 0 to 1.
+    double opacity() const { return m_opacity; }
+    void setOpacity(double opacity);
+
+    double phase() const;
+    // The alpha of dot `index` at `phase` (the controller's value).
+    static double dotAlpha(int index, double phase);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Animation *m_c;
+    double m_opacity = 1.0;
+};
+
+} // namespace morva

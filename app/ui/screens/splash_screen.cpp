@@ -1,0 +1,130 @@
+#include "ui/screens/splash_screen.h"
+
+#include "ui/animation/animation.h"
+#include "ui/animation/fade_scale_effect.h"
+#include "ui/controls/animated_brand_mark.h"
+#include "ui/controls/launch_beams_painter.h"
+#include "ui/controls/loading_dots.h"
+#include "ui/theme/theme_context.h"
+
+#include <QMetaObject>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <chrono>
+
+namespace morva {
+
+namespace {
+
+constexpr std::chrono::milliseconds kEntrance{1300};
+constexpr double kScaleFrom = 0.82;
+const QColor kDarkPage{0x0A, 0x0D, 0x14};
+const QColor kLightPage{0xF6, 0xF7, 0xFB};
+
+} // namespace
+
+SplashScreen::SplashScreen(QWidget *parent, AnimationTicker *ticker)
+    : QWidget(parent)
+    , m_entrance(new Animation(kEntrance, Animation::Repeat::Once, this, ticker))
+    , m_fade(0.18, 0.8, curves::easeOut())
+    , m_scale(0.18, 1.0, curves::easeOutCubic())
+    , m_mark(new AnimatedBrandMark(kMarkSize, this, ticker))
+    , m_dots(new _LoadingDots(this, ticker))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_still = animationsDisabled(this);
+
+    connect(m_entrance, &Animation::valueChanged, this, &SplashScreen::applyEntrance);
+    connect(m_entrance, &Animation::finished, this, &SplashScreen::syncMotion);
+    m_entrance->start();
+    syncMotion();
+    layOut();
+}
+
+double SplashScreen::entrance() const
+{
+    return m_entrance->value();
+}
+
+double SplashScreen::fade() const
+{
+    return m_fade.map(m_entrance->value());
+}
+
+double SplashScreen::scale() const
+{
+    return kScaleFrom + (1.0 - kScaleFrom) * m_scale.map(m_entrance->value());
+}
+
+void SplashScreen::syncMotion()
+{
+    m_still = animationsDisabled(this);
+    // The beams and the entrance effect exist only while the entrance runs in
+    // full motion; once it is over they would draw nothing different.
+    const bool moving = !m_still && m_entrance->isRunning();
+
+    if (!moving && m_beams != nullptr) {
+        delete m_beams;
+        m_beams = nullptr;
+    }
+    if (!moving && m_effect != nullptr) {
+        m_mark->setGraphicsEffect(nullptr); // deletes the effect
+        m_effect = nullptr;
+    }
+    if (moving && m_beams == nullptr) {
+        m_beams = new _LaunchBeamsPainter(this);
+        m_beams->setGeometry(rect());
+        m_beams->lower();
+        m_beams->show();
+    }
+    if (moving && m_effect == nullptr) {
+        m_effect = new FadeScaleEffect(m_mark);
+        m_mark->setGraphicsEffect(m_effect);
+    }
+    applyEntrance();
+}
+
+void SplashScreen::applyEntrance()
+{
+    const double value = m_entrance->value();
+    if (m_beams != nullptr)
+        m_beams->setProgress(value);
+    if (m_effect != nullptr) {
+        m_effect->setOpacity(fade());
+        m_effect->setScale(scale());
+    }
+    m_dots->setOpacity(fade());
+}
+
+void SplashScreen::layOut()
+{
+    if (m_beams != nullptr)
+        m_beams->setGeometry(rect());
+    m_mark->move((width() - m_mark->width()) / 2, (height() - m_mark->height()) / 2);
+    m_dots->move((width() - m_dots->width()) / 2, height() - kDotsBottomGap - m_dots->height());
+}
+
+void SplashScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void SplashScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (animationsDisabled(this) != m_still)
+        syncMotion();
+}
+
+void SplashScreen::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), themeContext(this).dark ? kDarkPage : kLightPage);
+    // A change of the reduced motion setting arrives as a repaint of the tree.
+    if (animationsDisabled(this) != m_still)
+        QMetaObject::invokeMethod(this, &SplashScreen::syncMotion, Qt::QueuedConnection);
+}
+
+} // namespace morva
