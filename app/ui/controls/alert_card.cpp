@@ -1,0 +1,262 @@
+#include "ui/controls/alert_card.h"
+
+#include "ui/controls/diamond_icon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/theme_context.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFocusEvent>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace morva {
+
+namespace {
+
+constexpr qreal kMessageLineHeight = 1.45;
+
+QFont interFont(int pixelSize, QFont::Weight weight, qreal letterSpacing = 0)
+{
+    QFont font(QStringLiteral("Inter"));
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    if (letterSpacing != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    return font;
+}
+
+QFont titleFont()
+{
+    return interFont(18, QFont::Bold, 0.2);
+}
+
+QFont messageFont()
+{
+    return interFont(14, QFont::Normal);
+}
+
+QFont buttonFont()
+{
+    return interFont(15, QFont::DemiBold, 0.3);
+}
+
+// Lays out `text` centred in `width`, every line `lineFactor` × the font size
+// high (the font's own line height when 0), the extra space shared above and
+// below the glyphs as ascent and descent share the natural height. Paints it
+// at `topLeft` when a painter is given; returns the height either way.
+qreal paragraph(QPainter *painter, const QString &text, const QFont &font, qreal lineFactor,
+                const QPointF &topLeft, qreal width)
+{
+    if (text.isEmpty() || width <= 0)
+        return 0;
+    const QFontMetricsF metrics(font);
+    const qreal natural = metrics.ascent() + metrics.descent();
+    const qreal lineHeight = lineFactor > 0 ? font.pixelSize() * lineFactor : metrics.height();
+    const qreal above = (lineHeight - natural) * metrics.ascent() / natural;
+
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y + above));
+        y += lineHeight;
+    }
+    layout.endLayout();
+    if (painter != nullptr)
+        layout.draw(painter, topLeft);
+    return y;
+}
+
+int paragraphHeight(const QString &text, const QFont &font, qreal lineFactor, int width)
+{
+    return int(std::ceil(paragraph(nullptr, text, font, lineFactor, {}, width)));
+}
+
+// The alert's one action: violet, white label, square corners.
+class FilledButton final : public QAbstractButton {
+public:
+    FilledButton(const QString &label, QWidget *parent) : QAbstractButton(parent)
+    {
+        setText(label);
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(buttonFont());
+        return {metrics.horizontalAdvance(text()) + 2 * 28, AlertCard::kButtonHeight};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), accent::violet);
+        if (const qreal overlay = stateOverlay(); overlay > 0) {
+            QColor white(Qt::white);
+            white.setAlphaF(float(overlay));
+            painter.fillRect(rect(), white);
+        }
+        painter.setFont(buttonFont());
+        painter.setPen(Qt::white);
+        const QRect inner = rect().adjusted(16, 0, -16, 0);
+        const QString label = painter.fontMetrics().elidedText(text(), Qt::ElideRight, inner.width());
+        painter.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, label);
+    }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
+                          || event->reason() == Qt::ShortcutFocusReason;
+        QAbstractButton::focusInEvent(event);
+    }
+
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        m_keyboardFocus = false;
+        QAbstractButton::focusOutEvent(event);
+    }
+
+private:
+    // The state layers of a filled button: pressed, keyboard focus, hover.
+    qreal stateOverlay() const
+    {
+        if (isDown())
+            return 0.10;
+        if (m_keyboardFocus && hasFocus())
+            return 0.10;
+        if (underMouse())
+            return 0.08;
+        return 0;
+    }
+
+    bool m_keyboardFocus = false;
+};
+
+QAccessibleInterface *cardAccessible(const QString &, QObject *object)
+{
+    auto *card = qobject_cast<AlertCard *>(object);
+    if (card == nullptr)
+        return nullptr;
+    return new QAccessibleWidget(card, QAccessible::AlertMessage);
+}
+
+void installAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(cardAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
+AlertCard::AlertCard(const QString &title, const QString &message, const QString &buttonLabel,
+                     QWidget *parent)
+    : QWidget(parent), m_title(title), m_message(message)
+{
+    installAccessibleFactory();
+    setAccessibleName(title);
+    setAccessibleDescription(message);
+
+    m_icon = new DiamondIcon(IconName::ErrorOutline, kIconSize, this);
+    m_icon->setFrameColor(accent::red);
+
+    m_button = new FilledButton(buttonLabel, this);
+    setFocusProxy(m_button);
+}
+
+AlertCard::Geometry AlertCard::geometryFor(int width) const
+{
+    Geometry geometry;
+    const int contentLeft = 1 + kPaddingHorizontal;
+    const int contentWidth = qMax(0, width - 2 - 2 * kPaddingHorizontal);
+
+    int y = 1 + kStripHeight + kPaddingTop;
+    geometry.icon = QRect((width - kIconSize) / 2, y, kIconSize, kIconSize);
+    y += kIconSize + kIconToTitle;
+
+    const int titleHeight = paragraphHeight(m_title, titleFont(), 0, contentWidth);
+    geometry.title = QRect(contentLeft, y, contentWidth, titleHeight);
+    y += titleHeight + kTitleToMessage;
+
+    const int messageHeight = paragraphHeight(m_message, messageFont(), kMessageLineHeight, contentWidth);
+    geometry.message = QRect(contentLeft, y, contentWidth, messageHeight);
+    y += messageHeight + kMessageToButton;
+
+    geometry.button = QRect(contentLeft, y, contentWidth, kButtonHeight);
+    y += kButtonHeight + kPaddingBottom + 1;
+    geometry.height = y;
+    return geometry;
+}
+
+int AlertCard::heightForWidth(int width) const
+{
+    return geometryFor(width).height;
+}
+
+QSize AlertCard::sizeHint() const
+{
+    return {kMaxWidth, heightForWidth(kMaxWidth)};
+}
+
+QRect AlertCard::titleRect() const
+{
+    return geometryFor(width()).title;
+}
+
+QRect AlertCard::messageRect() const
+{
+    return geometryFor(width()).message;
+}
+
+void AlertCard::resizeEvent(QResizeEvent *)
+{
+    const Geometry geometry = geometryFor(width());
+    m_icon->move(geometry.icon.topLeft());
+    m_button->setGeometry(geometry.button);
+}
+
+void AlertCard::paintEvent(QPaintEvent *)
+{
+    const AppColors palette = colors(this);
+    const Geometry geometry = geometryFor(width());
+
+    QPainter painter(this);
+    painter.fillRect(rect(), palette.border);
+    painter.fillRect(rect().adjusted(1, 1, -1, -1), palette.surface);
+    painter.fillRect(QRect(1, 1, width() - 2, kStripHeight), accent::red);
+
+    painter.setPen(palette.textPrimary);
+    paragraph(&painter, m_title, titleFont(), 0, geometry.title.topLeft(), geometry.title.width());
+    painter.setPen(palette.textSecondary);
+    paragraph(&painter, m_message, messageFont(), kMessageLineHeight, geometry.message.topLeft(),
+              geometry.message.width());
+}
+
+// The card swallows clicks, so that only clicks beside it close the alert.
+void AlertCard::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void AlertCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+} // namespace morva

@@ -1,0 +1,56 @@
+#include "ui/controls/hairline.h"
+
+#include "ui/theme/theme_context.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace morva {
+
+namespace {
+
+constexpr double kMiddleOpacity = 0.7;
+
+QColor withOpacity(QColor colour, double opacity)
+{
+    colour.setAlphaF(static_cast<float>(opacity));
+    return colour;
+}
+
+} // namespace
+
+Hairline::Hairline(int inset, int thickness, QWidget *parent)
+    : QWidget(parent), m_inset(qMax(0, inset)), m_thickness(qMax(1, thickness))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(m_thickness);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QSize Hairline::sizeHint() const
+{
+    return {2 * m_inset + 1, m_thickness};
+}
+
+QSize Hairline::minimumSizeHint() const
+{
+    return {0, m_thickness};
+}
+
+void Hairline::paintEvent(QPaintEvent *)
+{
+    const QRectF line(m_inset, 0, width() - 2 * m_inset, m_thickness);
+    if (line.width() <= 0)
+        return;
+
+    const QColor border = colors(this).border;
+    QLinearGradient gradient(line.topLeft(), line.topRight());
+    gradient.setColorAt(0.0, withOpacity(border, 0.0));
+    gradient.setColorAt(0.5, withOpacity(border, kMiddleOpacity));
+    gradient.setColorAt(1.0, withOpacity(border, 0.0));
+
+    QPainter painter(this);
+    painter.fillRect(line, gradient);
+}
+
+} // namespace morva

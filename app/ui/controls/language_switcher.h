@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QPointer>
+
+namespace morva {
+
+class SettingsProvider;
+
+// The compact language chooser: a small outlined button with a globe, the
+// current language as "TR", "RU" or "EN" and a drop-down arrow. Pressing it
+// opens a menu of the three languages, each named in its own language;
+// choosing one calls SettingsProvider::setLanguage.
+class LanguageSwitcher : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    static constexpr int kPaddingHorizontal = 12;
+    static constexpr int kPaddingVertical = 8;
+    static constexpr int kGlobeSize = 16;
+    static constexpr int kGlobeToCode = 7;
+    static constexpr int kArrowSize = 18;
+
+    explicit LanguageSwitcher(SettingsProvider &settings, QWidget *parent = nullptr);
+
+    // What the button shows for the provider's language; "EN" for any code it does not know.
+    QString shownCode() const;
+    // The open menu, or null.
+    QWidget *menu() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    void openMenu();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void settingsChanged();
+    void choose(const QString &code);
+
+    SettingsProvider &m_settings;
+    QPointer<QWidget> m_menu;
+    bool m_keyboardFocus = false;
+};
+
+} // namespace morva
