@@ -1,5 +1,7 @@
 #include "ui/theme/theme_context.h"
 
+#include "ui/theme/app_theme.h"
+
 #include <QVariant>
 #include <QWidget>
 
@@ -31,6 +33,15 @@ AppColors colors(const QWidget *widget)
 bool animationsDisabled(const QWidget *widget)
 {
     return themeContext(widget).animationsDisabled;
+}
+
+std::shared_ptr<const AppTheme> appTheme(const QWidget *widget)
+{
+    std::shared_ptr<const AppTheme> theme = themeContext(widget).theme;
+    if (theme)
+        return theme;
+    // The shared dark theme lives for the whole process; nothing to delete.
+    return std::shared_ptr<const AppTheme>(&AppTheme::dark(), [](const AppTheme *) {});
 }
 
 void setThemeContext(QWidget *root, const ThemeContext &context)

@@ -2,9 +2,13 @@
 
 #include "ui/theme/app_colors.h"
 
+#include <memory>
+
 class QWidget;
 
 namespace morva {
+
+class AppTheme;
 
 // What a widget tree is drawn with right now. The application root keeps it
 // on itself (and moves it during a theme cross-fade); controls look it up
@@ -14,6 +18,9 @@ struct ThemeContext {
     bool dark = true;
     // The platform asks for reduced motion.
     bool animationsDisabled = false;
+    // The whole theme these colours belong to (during a cross-fade an
+    // in-between one); none means the dark theme.
+    std::shared_ptr<const AppTheme> theme;
 };
 
 // The context of the nearest ancestor of `widget` (itself included) that has
@@ -21,6 +28,9 @@ struct ThemeContext {
 ThemeContext themeContext(const QWidget *widget);
 AppColors colors(const QWidget *widget);
 bool animationsDisabled(const QWidget *widget);
+// The theme `widget` is drawn with, never null: the dark theme when no
+// ancestor carries one.
+std::shared_ptr<const AppTheme> appTheme(const QWidget *widget);
 
 // Stores `context` on `root` and repaints the tree below it.
 void setThemeContext(QWidget *root, const ThemeContext &context);

@@ -1,0 +1,226 @@
+#include "ui/theme/app_theme.h"
+
+#include "ui/theme/theme_fonts.h"
+
+namespace morva {
+
+namespace {
+
+QFont interFont(int pixelSize, int weight, double letterSpacing = 0.0)
+{
+    QFont font(QString::fromLatin1(kThemeFontFamily));
+    font.setPixelSize(pixelSize);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    return font;
+}
+
+// The text styles both themes share but for their colours; `colour` is
+// given per role (an invalid colour: left to the toolkit).
+struct TextRoleSpec {
+    int size;
+    int weight;
+    double letterSpacing;
+};
+
+constexpr std::array<TextRoleSpec, kTextRoleCount> kTextRoles{{
+    {34, 700, -0.8},  // display large
+    {28, 700, -0.5},  // display medium
+    {24, 600, -0.3},  // headline large
+    {20, 600, -0.2},  // headline medium (the light theme has none)
+    {18, 600, 0.0},   // title large
+    {16, 500, 0.0},   // title medium
+    {14, 500, 0.0},   // title small
+    {16, 400, 0.0},   // body large
+    {14, 400, 0.0},   // body medium
+    {12, 400, 0.0},   // body small
+    {14, 600, 0.0},   // label large
+    {12, 500, 0.0},   // label medium
+    {10, 500, 0.0},   // label small
+}};
+
+} // namespace
+
+QColor withOpacity(const QColor &colour, double opacity)
+{
+    QColor result = colour;
+    result.setAlphaF(static_cast<float>(opacity));
+    return result;
+}
+
+struct AppThemeBuilder {
+    static AppTheme build(bool dark);
+    static void textStyles(AppTheme &theme, const std::array<QColor, kTextRoleCount> &colours);
+    static void components(AppTheme &theme);
+};
+
+void AppThemeBuilder::textStyles(AppTheme &theme, const std::array<QColor, kTextRoleCount> &colours)
+{
+    // The toolkit's own text colour stands in for the roles a theme leaves open.
+    const QColor toolkitText = theme.m_scheme.onSurface;
+    for (size_t i = 0; i < kTextRoles.size(); ++i) {
+        const TextRoleSpec &spec = kTextRoles[i];
+        const double spacing =
+            (!theme.isDark() && static_cast<TextRole>(i) == TextRole::HeadlineMedium) ? 0.0 : spec.letterSpacing;
+        theme.m_text[i] = TextStyle{interFont(spec.size, spec.weight, spacing),
+                                    colours[i].isValid() ? colours[i] : toolkitText};
+    }
+}
+
+void AppThemeBuilder::components(AppTheme &theme)
+{
+    const bool dark = theme.isDark();
+    const ColorScheme &scheme = theme.m_scheme;
+    const AppColors &neutral = theme.m_colors;
+    const QColor none = Qt::transparent;
+    const QMargins buttonPadding(28, 16, 28, 16);
+    const QFont buttonLabel = interFont(15, 600, 0.3);
+    // Where the light theme sets no colour of its own the toolkit's
+    // defaults apply: disabled content at 38 %, disabled fills at 12 % of
+    // the text colour.
+    const QColor disabledText = withOpacity(scheme.onSurface, 0.38);
+    const QColor disabledFill = withOpacity(scheme.onSurface, 0.12);
+
+    ComponentStyles &c = theme.m_components;
+    c.filledButton = ButtonStyle{accent::violet,
+                                 QColor(0xFFFFFF),
+                                 dark ? QColor(0x242B39) : disabledFill,
+                                 dark ? QColor(0x5C6576) : disabledText,
+                                 none,
+                                 0,
+                                 buttonPadding,
+                                 buttonLabel};
+    c.outlinedButton = ButtonStyle{none,        neutral.textPrimary, none, disabledText, neutral.border, 1,
+                                   buttonPadding, buttonLabel};
+    c.textButton = ButtonStyle{none, dark ? accent::lightViolet : accent::violet, none, disabledText, none, 0,
+                               QMargins(12, 8, 12, 8), interFont(14, 500)};
+
+    c.inputField = InputFieldStyle{dark ? QColor(0x12161F) : QColor(0xF1F3F8),
+                                   dark ? QColor(0x98A1B2) : QColor(0x5A6473),
+                                   dark ? QColor(0x5C6576) : QColor(0x94A3B8),
+                                   dark ? QColor(0x5C6576) : QColor(0x8A93A3),
+                                   neutral.border,
+                                   accent::violet,
+                                   scheme.error,
+                                   scheme.error,
+                                   1.0,
+                                   1.4,
+                                   16};
+
+    c.switchStyle = dark ? SwitchStyle{accent::violet, QColor(0x5C6576), withOpacity(accent::violet, 0.28),
+                                       QColor(0x242B39), none}
+                         : SwitchStyle{accent::violet, QColor(0xFFFFFF), withOpacity(accent::violet, 0.35),
+                                       QColor(0xD8DCE6), none};
+
+    c.noticeBar = dark ? NoticeBarStyle{QColor(0x171C27), QColor(0xECEFF5), QColor(0x242B39), 1}
+                       : NoticeBarStyle{QColor(0x1B2130), QColor(0xFFFFFF), none, 0};
+
+    c.divider = DividerStyle{neutral.border, 1, 1};
+    c.listRow = ListRowStyle{dark ? QColor(0x98A1B2) : QColor(0x5A6473), neutral.textPrimary,
+                             QMargins(20, 2, 20, 2)};
+
+    // The light bar leaves its labels to the toolkit: 14 selected, 12 otherwise.
+    c.navigationBar = dark ? NavigationBarStyle{QColor(0x0A0D14), accent::violet, QColor(0x5C6576),
+                                                interFont(11, 600, 0.4), interFont(11, 500, 0.4)}
+                           : NavigationBarStyle{QColor(0xFFFFFF), accent::violet, QColor(0x94A3B8),
+                                                interFont(14, 400), interFont(12, 400)};
+
+    c.card = CardStyle{neutral.surface, neutral.border, 1, QMargins(16, 6, 16, 6)};
+    c.dialog = DialogStyle{neutral.surface, neutral.border, 1, TextStyle{interFont(17, 600), neutral.textPrimary}};
+    c.appBar = AppBarStyle{accent::violet, QColor(0xFFFFFF),
+                           TextStyle{interFont(17, 700, dark ? 0.2 : 0.0), QColor(0xFFFFFF)}, true};
+}
+
+AppTheme AppThemeBuilder::build(bool dark)
+{
+    AppTheme theme;
+    theme.m_colors = dark ? AppColors::dark() : AppColors::light();
+    if (dark) {
+        theme.m_scheme = ColorScheme{true,
+                                     accent::violet,
+                                     QColor(0x0A0D14),
+                                     accent::lightViolet,
+                                     QColor(0x0A0D14),
+                                     accent::purple,
+                                     accent::red,
+                                     QColor(0xFFFFFF),
+                                     QColor(0x12161F),
+                                     QColor(0xECEFF5),
+                                     QColor(0x0A0D14),
+                                     QColor(0x0A0D14)};
+        const QColor primary(0xECEFF5), secondary(0x98A1B2), muted(0x5C6576);
+        textStyles(theme, {primary, primary, primary, primary, primary, primary, primary, primary, secondary, muted,
+                           primary, secondary, muted});
+    } else {
+        theme.m_scheme = ColorScheme{false,
+                                     accent::violet,
+                                     QColor(0xFFFFFF),
+                                     QColor(0x7C3AED),
+                                     QColor(0xFFFFFF),
+                                     accent::purple,
+                                     accent::red,
+                                     QColor(0xFFFFFF),
+                                     QColor(0xFFFFFF),
+                                     QColor(0x0A0D14),
+                                     QColor(0xF6F7FB),
+                                     QColor(0xFFFFFF)};
+        const QColor ink(0x0A0D14), unset;
+        textStyles(theme, {ink, unset, unset, ink, ink, ink, ink, ink, QColor(0x64748B), QColor(0x94A3B8), ink,
+                           unset, unset});
+    }
+    components(theme);
+    return theme;
+}
+
+const AppTheme &AppTheme::light()
+{
+    static const AppTheme theme = AppThemeBuilder::build(false);
+    return theme;
+}
+
+const AppTheme &AppTheme::dark()
+{
+    static const AppTheme theme = AppThemeBuilder::build(true);
+    return theme;
+}
+
+QFont AppTheme::defaultFont() const
+{
+    return textStyle(TextRole::BodyMedium).font;
+}
+
+QPalette AppTheme::palette() const
+{
+    const ColorScheme &scheme = m_scheme;
+    QPalette palette;
+    const auto set = [&palette](QPalette::ColorRole role, const QColor &colour) {
+        palette.setColor(QPalette::All, role, colour);
+    };
+    set(QPalette::Window, scheme.pageBackground);
+    set(QPalette::WindowText, scheme.onSurface);
+    set(QPalette::Base, scheme.surface);
+    set(QPalette::AlternateBase, m_colors.surfaceAlt);
+    set(QPalette::Text, scheme.onSurface);
+    set(QPalette::PlaceholderText, m_components.inputField.hint);
+    set(QPalette::Button, scheme.surface);
+    set(QPalette::ButtonText, scheme.onSurface);
+    set(QPalette::BrightText, scheme.onError);
+    set(QPalette::Highlight, scheme.primary);
+    set(QPalette::HighlightedText, scheme.onPrimary);
+    set(QPalette::Link, scheme.primary);
+    set(QPalette::LinkVisited, scheme.secondary);
+    set(QPalette::ToolTipBase, scheme.surface);
+    set(QPalette::ToolTipText, scheme.onSurface);
+    // The bevel roles: flat outlines in the border colour, no shadows.
+    set(QPalette::Light, m_colors.surfaceAlt);
+    set(QPalette::Midlight, m_colors.surfaceAlt);
+    set(QPalette::Mid, m_colors.border);
+    set(QPalette::Dark, m_colors.border);
+    set(QPalette::Shadow, Qt::transparent);
+
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, m_colors.textMuted);
+    return palette;
+}
+
+} // namespace morva

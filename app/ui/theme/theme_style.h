@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QProxyStyle>
+
+namespace morva {
+
+// The widget style under the application style sheet: Fusion, plus what a
+// style sheet cannot draw. Today that is the on/off switch, a QCheckBox with
+// the "switch" variant (theme_selectors.h), drawn in the switch colours of the
+// theme its widget is shown with.
+class ThemeStyle : public QProxyStyle {
+    Q_OBJECT
+
+public:
+    static constexpr int kTrackWidth = 52;
+    static constexpr int kTrackHeight = 32;
+
+    ThemeStyle();
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
+                    const QWidget *widget = nullptr) const override;
+};
+
+} // namespace morva
