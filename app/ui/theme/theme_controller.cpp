@@ -1,0 +1,111 @@
+#include "ui/theme/theme_controller.h"
+
+#include "platform/system_appearance.h"
+#include "ui/theme/theme_context.h"
+#include "ui/theme/theme_fonts.h"
+#include "ui/theme/theme_style.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace morva {
+
+namespace {
+
+std::shared_ptr<const AppTheme> shared(const AppTheme &theme)
+{
+    // The two definitions live for the whole process.
+    return std::shared_ptr<const AppTheme>(&theme, [](const AppTheme *) {});
+}
+
+void installStyle()
+{
+    if (qobject_cast<ThemeStyle *>(QApplication::style()) == nullptr)
+        QApplication::setStyle(new ThemeStyle);
+}
+
+} // namespace
+
+ThemeController::ThemeController(QWidget *root, SystemAppearance *appearance, std::unique_ptr<FrameTicker> ticker,
+                                 QObject *parent)
+    : QObject(parent)
+    , m_root(root)
+    , m_appearance(appearance)
+    , m_ticker(ticker ? std::move(ticker) : std::make_unique<TimerFrameTicker>())
+{
+    loadThemeFonts();
+    installStyle();
+    QApplication::setFont(AppTheme::dark().defaultFont());
+
+    connect(m_ticker.get(), &FrameTicker::frame, this, &ThemeController::onFrame);
+    if (m_appearance)
+        connect(m_appearance, &SystemAppearance::changed, this, &ThemeController::update);
+    show(shared(*m_target));
+}
+
+ThemeController::~ThemeController() = default;
+
+void ThemeController::setMode(const QString &setting)
+{
+    setMode(themeModeFromSetting(setting));
+}
+
+void ThemeController::setMode(ThemeMode mode)
+{
+    m_mode = mode;
+    update();
+}
+
+bool ThemeController::reducedMotion() const
+{
+    return m_appearance && m_appearance->reducedMotion();
+}
+
+void ThemeController::update()
+{
+    const bool systemDark = !m_appearance || m_appearance->prefersDark();
+    const AppTheme *target = showsDarkTheme(m_mode, systemDark) ? &AppTheme::dark() : &AppTheme::light();
+    if (target == m_target) {
+        if (reducedMotion() != m_shownReducedMotion)
+            publishContext();
+        return;
+    }
+    m_target = target;
+    m_fadeFrom = m_current;
+    m_ticker->start();
+}
+
+void ThemeController::onFrame(qint64 elapsedMs)
+{
+    const double t = qBound(0.0, static_cast<double>(elapsedMs) / kFadeMs, 1.0);
+    if (t >= 1.0) {
+        m_ticker->stop();
+        m_fadeFrom.reset();
+        show(shared(*m_target));
+        return;
+    }
+    show(std::make_shared<const AppTheme>(m_fadeFrom->lerp(*m_target, t)));
+}
+
+void ThemeController::show(std::shared_ptr<const AppTheme> theme)
+{
+    m_current = std::move(theme);
+    QApplication::setPalette(m_current->palette());
+    QString sheet = m_current->styleSheet();
+    if (sheet != m_styleSheet) {
+        m_styleSheet = std::move(sheet);
+        qApp->setStyleSheet(m_styleSheet);
+    }
+    publishContext();
+}
+
+void ThemeController::publishContext()
+{
+    m_shownReducedMotion = reducedMotion();
+    if (m_root)
+        setThemeContext(m_root,
+                        ThemeContext{m_current->colors(), m_current->isDark(), m_shownReducedMotion, m_current});
+    emit applied();
+}
+
+} // namespace morva

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ui/theme/app_theme.h"
+#include "ui/theme/frame_ticker.h"
+#include "ui/theme/theme_mode.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace morva {
+
+class SystemAppearance;
+
+// Shows the application in the theme its mode asks for. It installs the
+// theme's fonts and widget style once, then keeps the application palette and
+// style sheet and the ThemeContext on the root in step with the theme. A
+// change of theme cross-fades over 200 ms, linearly, through AppTheme::lerp;
+// a change during a fade starts a new one from the colours on screen. In
+// "system" mode it follows `appearance` and its later changes; the system's
+// reduced-motion request is passed on in the ThemeContext.
+//
+// The palette and style sheet belong to the whole application, so one
+// controller serves one application.
+class ThemeController : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kFadeMs = 200;
+
+    // `appearance` may be null ("system" then shows the dark theme) and must
+    // outlive the controller; `ticker` drives fades (null: a timer).
+    ThemeController(QWidget *root, SystemAppearance *appearance, std::unique_ptr<FrameTicker> ticker = nullptr,
+                    QObject *parent = nullptr);
+    ~ThemeController() override;
+
+    // The theme setting: "light", "system", anything else dark.
+    void setMode(const QString &setting);
+    void setMode(ThemeMode mode);
+    ThemeMode mode() const { return m_mode; }
+
+    // The theme shown when no fade is running: the end of the current fade.
+    const AppTheme &target() const { return *m_target; }
+    // What is on screen now (during a fade an in-between theme).
+    std::shared_ptr<const AppTheme> current() const { return m_current; }
+    bool isFading() const { return m_ticker->isActive(); }
+
+signals:
+    // After every change of what is on screen, each fade frame included.
+    void applied();
+
+private:
+    void update();
+    void onFrame(qint64 elapsedMs);
+    void show(std::shared_ptr<const AppTheme> theme);
+    void publishContext();
+    bool reducedMotion() const;
+
+    QPointer<QWidget> m_root;
+    QPointer<SystemAppearance> m_appearance;
+    std::unique_ptr<FrameTicker> m_ticker;
+    ThemeMode m_mode = ThemeMode::Dark;
+    const AppTheme *m_target = &AppTheme::dark();
+    std::shared_ptr<const AppTheme> m_fadeFrom;
+    std::shared_ptr<const AppTheme> m_current;
+    QString m_styleSheet;
+    bool m_shownReducedMotion = false;
+};
+
+} // namespace morva

@@ -1,0 +1,168 @@
+#include "theme_test_support.h"
+
+#include "ui/theme/theme_context.h"
+#include "ui/theme/theme_controller.h"
+
+#include <QApplication>
+#include <QtTest>
+
+using namespace morva;
+using test::FakeAppearance;
+using test::ManualTicker;
+
+namespace {
+
+struct Fixture {
+    explicit Fixture(SystemAppearance *appearance = nullptr)
+    {
+        root.resize(40, 40);
+        // The page background comes from the palette the controller sets.
+        root.setAutoFillBackground(true);
+        auto owned = std::make_unique<ManualTicker>();
+        ticker = owned.get();
+        controller = std::make_unique<ThemeController>(&root, appearance, std::move(owned));
+    }
+
+    ThemeContext context() const { return themeContext(&root); }
+    QColor page() { return test::pixelOf(&root, {20, 20}); }
+
+    QWidget root;
+    ManualTicker *ticker = nullptr;
+    std::unique_ptr<ThemeController> controller;
+};
+
+} // namespace
+
+class ThemeControllerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsDarkWithNothingRunning();
+    void fadeMovesColoursThenStops();
+    void unchangedThemeStartsNoFade();
+    void changeDuringFadeStartsFromTheColoursOnScreen();
+    void systemModeFollowsTheAppearance();
+    void reducedMotionReachesTheContext();
+    void fadeEndsOnItsOwnTimer();
+};
+
+void ThemeControllerTest::startsDarkWithNothingRunning()
+{
+    QWidget root;
+    ThemeController controller(&root, nullptr);
+    QVERIFY(!controller.isFading());
+    QCOMPARE(controller.current().get(), &AppTheme::dark());
+    QVERIFY(themeContext(&root).dark);
+    QCOMPARE(themeContext(&root).colors, AppColors::dark());
+    QCOMPARE(QApplication::palette().color(QPalette::Window).name(), QStringLiteral("#0a0d14"));
+    QCOMPARE(QApplication::font().family(), QStringLiteral("Inter"));
+    QVERIFY(qApp->styleSheet().contains(QStringLiteral("QPushButton")));
+}
+
+void ThemeControllerTest::fadeMovesColoursThenStops()
+{
+    Fixture f;
+    f.controller->setMode(QStringLiteral("light"));
+    QVERIFY(f.controller->isFading());
+    QCOMPARE(&f.controller->target(), &AppTheme::light());
+    // Nothing moves before the first frame.
+    QVERIFY(f.context().dark);
+
+    f.ticker->advance(50);
+    const AppTheme quarter = AppTheme::dark().lerp(AppTheme::light(), 0.25);
+    QCOMPARE(f.context().colors, quarter.colors());
+    QCOMPARE(f.page(), quarter.colorScheme().pageBackground);
+    QCOMPARE(QApplication::palette().color(QPalette::Window), quarter.colorScheme().pageBackground);
+
+    f.ticker->advance(100);
+    QVERIFY(!f.context().dark);  // past the middle
+    QVERIFY(f.controller->isFading());
+
+    f.ticker->advance(50);
+    QVERIFY(!f.controller->isFading());
+    QCOMPARE(f.context().colors, AppColors::light());
+    QCOMPARE(f.context().theme.get(), &AppTheme::light());
+    QCOMPARE(f.page().name(), QStringLiteral("#f6f7fb"));
+    QCOMPARE(qApp->styleSheet(), AppTheme::light().styleSheet());
+}
+
+void ThemeControllerTest::unchangedThemeStartsNoFade()
+{
+    Fixture f;
+    QSignalSpy applied(f.controller.get(), &ThemeController::applied);
+    for (const char *setting : {"dark", "sepia", "", "system"})
+        f.controller->setMode(QString::fromLatin1(setting));
+    QCOMPARE(f.ticker->starts(), 0);
+    QCOMPARE(applied.count(), 0);
+    QCOMPARE(f.controller->mode(), ThemeMode::System);
+}
+
+void ThemeControllerTest::changeDuringFadeStartsFromTheColoursOnScreen()
+{
+    Fixture f;
+    f.controller->setMode(QStringLiteral("light"));
+    f.ticker->advance(100);
+    const AppColors halfWay = f.context().colors;
+    QCOMPARE(halfWay, AppColors::dark().lerp(&AppColors::light(), 0.5));
+
+    f.controller->setMode(QStringLiteral("dark"));
+    QCOMPARE(f.ticker->starts(), 2);
+    f.ticker->advance(0);
+    QCOMPARE(f.context().colors, halfWay);
+    f.ticker->advance(100);
+    QCOMPARE(f.context().colors, halfWay.lerp(&AppColors::dark(), 0.5));
+    f.ticker->advance(100);
+    QVERIFY(!f.controller->isFading());
+    QCOMPARE(f.context().colors, AppColors::dark());
+}
+
+void ThemeControllerTest::systemModeFollowsTheAppearance()
+{
+    FakeAppearance appearance;
+    Fixture f(&appearance);
+    f.controller->setMode(QStringLiteral("system"));
+    // No preference is dark.
+    QCOMPARE(f.ticker->starts(), 0);
+
+    appearance.set(SystemAppearance::ColorScheme::Light);
+    QVERIFY(f.controller->isFading());
+    f.ticker->advance(ThemeController::kFadeMs);
+    QCOMPARE(f.context().colors, AppColors::light());
+
+    appearance.set(SystemAppearance::ColorScheme::Dark);
+    f.ticker->advance(ThemeController::kFadeMs);
+    QCOMPARE(f.context().colors, AppColors::dark());
+
+    // Outside "system" the appearance no longer matters.
+    f.controller->setMode(QStringLiteral("light"));
+    f.ticker->advance(ThemeController::kFadeMs);
+    appearance.set(SystemAppearance::ColorScheme::Dark);
+    QVERIFY(!f.controller->isFading());
+    QCOMPARE(f.context().colors, AppColors::light());
+}
+
+void ThemeControllerTest::reducedMotionReachesTheContext()
+{
+    FakeAppearance appearance;
+    Fixture f(&appearance);
+    QVERIFY(!f.context().animationsDisabled);
+    appearance.set(SystemAppearance::ColorScheme::NoPreference, true);
+    QVERIFY(f.context().animationsDisabled);
+    QVERIFY(animationsDisabled(&f.root));
+    QCOMPARE(f.ticker->starts(), 0);
+    appearance.set(SystemAppearance::ColorScheme::NoPreference, false);
+    QVERIFY(!f.context().animationsDisabled);
+}
+
+void ThemeControllerTest::fadeEndsOnItsOwnTimer()
+{
+    QWidget root;
+    ThemeController controller(&root, nullptr);
+    controller.setMode(QStringLiteral("light"));
+    QVERIFY(controller.isFading());
+    QTRY_VERIFY(!controller.isFading());
+    QCOMPARE(themeContext(&root).colors, AppColors::light());
+}
+
+QTEST_MAIN(ThemeControllerTest)
+#include "tst_theme_controller.moc"
