@@ -49,6 +49,10 @@ AppMain::~AppMain()
 
 QCoro::Task<> AppMain::run()
 {
+    if (!m_platform.windowManager || !m_platform.secureKeyStore || !m_platform.preferences) {
+        qCritical("MorvaVPN: cannot start without the window, the key store and the preferences");
+        co_return;
+    }
     WindowManager &window = *m_platform.windowManager;
     window.prepare(WindowOptions{kWindowSize, kWindowSize, kWindowSize, true, QStringLiteral("MorvaVPN")});
     // Showing the window does not wait for the storage to open.
@@ -88,7 +92,9 @@ QCoro::Task<> AppMain::run()
     QWidget *host = window.contentHost();
     QLayout *layout = host->layout() ? host->layout() : new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_root = new MorvaVPNApp(m_scope, host);
+    RootOptions options;
+    options.appearance = m_platform.appearance.get();
+    m_root = new MorvaVPNApp(m_scope, std::move(options), host);
     layout->addWidget(m_root);
 }
 

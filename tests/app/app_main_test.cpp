@@ -122,11 +122,13 @@ private slots:
         QCoro::waitFor(app.run());
         RootScope &scope = app.rootScope();
 
-        VpnProvider &vpn = scope.get<VpnProvider>();  // the root already built it
-        QCOMPARE(&scope.get<VpnProvider>(), &vpn);
-        QVERIFY(!scope.isBuilt<AuthProvider>());
+        // The root looks up the sign-in and the settings holders as it starts.
+        QVERIFY(scope.isBuilt<AuthProvider>());
+        QVERIFY(scope.isBuilt<SettingsProvider>());
         QCOMPARE(&scope.get<AuthProvider>(), &scope.get<AuthProvider>());
         QCOMPARE(&scope.get<SettingsProvider>(), &scope.get<SettingsProvider>());
+        VpnProvider &vpn = scope.get<VpnProvider>();
+        QCOMPARE(&scope.get<VpnProvider>(), &vpn);
 
         QPointer<VpnProvider> watched(&vpn);
         VpnEngineApi *engine = vpn.engine();

@@ -1,8 +1,13 @@
 #pragma once
 
 #include "platform/device_info.h"
+#include "platform/local_authentication.h"
 #include "platform/preferences_store.h"
+#include "platform/screen_info.h"
 #include "platform/secure_key_store.h"
+#include "platform/tray.h"
+#include "platform/system_appearance.h"
+#include "platform/url_opener.h"
 #include "platform/window_manager.h"
 
 #include <memory>
@@ -10,12 +15,20 @@
 namespace morva {
 
 // The platform services the host registers for the application library, in
-// the order it registers them. Tests fill it with fakes.
+// the order it registers them. A service whose registration failed is absent.
+// Tests fill it with fakes.
 struct PlatformServices {
     std::unique_ptr<DeviceInfo> deviceInfo;
     std::unique_ptr<SecureKeyStore> secureKeyStore;
+    std::unique_ptr<LocalAuthentication> localAuthentication;
+    std::unique_ptr<ScreenInfo> screenInfo;
     std::unique_ptr<PreferencesStore> preferences;
+    std::unique_ptr<Tray> tray;
+    std::unique_ptr<UrlOpener> urlOpener;
     std::unique_ptr<WindowManager> windowManager;
+    // Not one of the registered eight: the system's light or dark look and
+    // reduced motion, for the "system" theme.
+    std::unique_ptr<SystemAppearance> appearance;
 };
 
 } // namespace morva

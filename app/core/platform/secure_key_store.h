@@ -8,14 +8,17 @@
 
 namespace morva {
 
-// A failure of the platform's secure key store (locked, no service, refused).
+// A failure of the platform's secure key store (locked, no service, refused,
+// no answer in time).
 class SecureStoreError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
 // The platform's store for secrets: text values by key. Values never leave
-// it except through `read`; implementations must not log them.
+// it except through `read`; implementations must not log them. Every call
+// ends: a store that does not answer within the implementation's time limit
+// fails the call with SecureStoreError.
 class SecureKeyStore {
 public:
     virtual ~SecureKeyStore() = default;

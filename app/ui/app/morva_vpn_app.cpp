@@ -1,39 +1,159 @@
 #include "ui/app/morva_vpn_app.h"
 
+#include "providers/auth_provider.h"
 #include "providers/root_scope.h"
-#include "providers/vpn_provider.h"
+#include "providers/settings_provider.h"
+#include "ui/app/main_shell.h"
+#include "ui/app/redirect_rule.h"
+#include "ui/app/router.h"
+#include "ui/l10n/app_localizations.h"
+#include "ui/l10n/localization_support.h"
+#include "ui/l10n/toolkit_translations.h"
+#include "ui/theme/theme_context.h"
+#include "ui/theme/theme_controller.h"
 
-#include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
+#include <qcoro/qcorotask.h>
 
 namespace morva {
 
-MorvaVPNApp::MorvaVPNApp(RootScope &scope, QWidget *parent)
+MorvaVPNApp::MorvaVPNApp(RootScope &scope, RootOptions options, QWidget *parent)
     : QWidget(parent)
     , m_scope(scope)
-    , m_status(new QLabel(this))
+    , m_options(std::move(options))
 {
-    auto *title = new QLabel(QStringLiteral("MorvaVPN"), this);
-    title->setAlignment(Qt::AlignCenter);
-    QFont font = title->font();
-    font.setPointSize(font.pointSize() * 2);
-    font.setBold(true);
-    title->setFont(font);
-    m_status->setAlignment(Qt::AlignCenter);
-
+    setObjectName(QStringLiteral("MorvaVPNApp"));
+    if (!m_options.scheduler)
+        m_options.scheduler = std::make_shared<QtScheduler>();
     auto *layout = new QVBoxLayout(this);
-    layout->addStretch();
-    layout->addWidget(title);
-    layout->addWidget(m_status);
-    layout->addStretch();
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
 
-    connect(&m_scope.get<VpnProvider>(), &VpnProvider::changed, this, &MorvaVPNApp::redraw);
-    redraw();
+    m_theme = std::make_unique<ThemeController>(this, m_options.appearance);
+    m_toolkitTexts = std::make_unique<ToolkitTranslations>();
+
+    AuthProvider &auth = m_scope.get<AuthProvider>();
+
+    m_splashTimer = m_options.scheduler->callAfter(m_options.splashMinimum, [this] { _onSplashTimer(); });
+
+    QSet<QString> known;
+    for (const Location &location : m_options.locations)
+        known.insert(location.path);
+    Router::Redirect redirect = m_options.redirect;
+    if (!redirect) {
+        redirect = [this, &auth](const QString &path) {
+            return redirectFor(path, RouteGate{auth.initialized(), auth.isAuthenticated(), m_splashDone});
+        };
+    }
+    m_router = std::make_unique<Router>(known, std::move(redirect));
+    connect(m_router.get(), &Router::locationChanged, this, &MorvaVPNApp::_show);
+    connect(&auth, &AuthProvider::changed, m_router.get(), &Router::refresh);
+    connect(this, &MorvaVPNApp::routerRefreshChanged, m_router.get(), &Router::refresh);
+
+    SettingsProvider &settings = m_scope.get<SettingsProvider>();
+    connect(&settings, &SettingsProvider::changed, this, &MorvaVPNApp::_applySettings);
+    _applySettings();
+
+    m_router->go(QStringLiteral("/"));
 }
 
-void MorvaVPNApp::redraw()
+MorvaVPNApp::~MorvaVPNApp()
 {
-    m_status->setText(QString::fromLatin1(stateName(m_scope.get<VpnProvider>().state())));
+    m_splashTimer.reset();
+    m_theme.reset();
+    // Screens may still hold references to the router while they go.
+    delete m_page;
+}
+
+MainShell *MorvaVPNApp::shell() const
+{
+    return m_shell;
+}
+
+void MorvaVPNApp::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), themeContext(this).dark ? QColor(0x0A0D14) : QColor(0xF6F7FB));
+}
+
+void MorvaVPNApp::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_firstFrameSeen)
+        return;
+    m_firstFrameSeen = true;
+    // Showing posts the first frame's update request; a queued call runs after it.
+    QMetaObject::invokeMethod(this, &MorvaVPNApp::_afterFirstFrame, Qt::QueuedConnection);
+}
+
+void MorvaVPNApp::_afterFirstFrame()
+{
+    // Neither is awaited: the router follows the holders' notifications.
+    QCoro::connect(m_scope.get<SettingsProvider>().load(), this, [] {});
+    QCoro::connect(m_scope.get<AuthProvider>().checkAuth(), this, [] {});
+}
+
+void MorvaVPNApp::_onSplashTimer()
+{
+    m_splashTimer.reset();
+    m_splashDone = true;
+    ++m_routerRefresh;
+    emit routerRefreshChanged(m_routerRefresh);
+}
+
+void MorvaVPNApp::_show(const QString &path)
+{
+    const auto location = std::find_if(m_options.locations.begin(), m_options.locations.end(),
+                                       [&path](const Location &l) { return l.path == path; });
+    if (location == m_options.locations.end())
+        return;
+
+    ScreenContext context{m_scope, *m_router};
+    if (location->inShell) {
+        if (!m_shell) {
+            _retire(m_page);
+            m_shell = new MainShell(this);
+            connect(m_shell, &MainShell::navigate, m_router.get(), &Router::go);
+            m_page = m_shell;
+            layout()->addWidget(m_shell);
+        }
+        m_screen = location->build(context, m_shell);
+        m_shell->setScreen(m_screen, path);
+        m_shell->show();
+        return;
+    }
+
+    _retire(m_page);
+    m_screen = location->build(context, this);
+    m_page = m_screen;
+    layout()->addWidget(m_screen);
+    m_screen->show();
+}
+
+void MorvaVPNApp::_retire(QWidget *page)
+{
+    // The page may be the one whose handler asked for this navigation.
+    if (!page)
+        return;
+    layout()->removeWidget(page);
+    page->hide();
+    page->deleteLater();
+}
+
+void MorvaVPNApp::_applySettings()
+{
+    const SettingsProvider &settings = m_scope.get<SettingsProvider>();
+    m_theme->setMode(settings.theme());
+
+    // An explicit choice wins; otherwise the device's language when it is one we speak.
+    const std::optional<QLocale> chosen = settings.locale();
+    const QString language = chosen ? languageCodeOf(*chosen)
+                                    : SettingsProvider::resolveSupportedLanguage(languageCodeOf(QLocale::system()));
+    const QString supported = SettingsProvider::resolveSupportedLanguage(language);
+    setActiveLocalizations(this, lookupAppLocalizations(QLocale(supported)));
+    m_toolkitTexts->apply(supported);
+    emit settingsApplied();
 }
 
 } // namespace morva

@@ -1,27 +1,80 @@
 #pragma once
 
+#include "ui/app/screen_table.h"
+#include "utils/scheduler.h"
+
+#include <QPointer>
 #include <QWidget>
 
-class QLabel;
+#include <chrono>
+#include <memory>
 
 namespace morva {
 
+class MainShell;
 class RootScope;
+class Router;
+class SystemAppearance;
+class ThemeController;
+class ToolkitTranslations;
 
-// The root of the interface. It reads the state holders from the root scope
-// and shows the current location; until the screens exist it shows the brand
-// and the connection state.
+struct RootOptions {
+    // The event loop's timers when none is given.
+    std::shared_ptr<Scheduler> scheduler;
+    std::chrono::milliseconds splashMinimum{1500};
+    std::vector<Location> locations = locationTable();
+    // The system's look for the "system" theme; none shows the dark theme.
+    SystemAppearance *appearance = nullptr;
+    // Replaces the redirect rule (the gallery shows every location as asked).
+    std::function<QString(const QString &)> redirect;
+};
+
+// The root of the interface: owns the router, keeps the splash up for its
+// minimum, loads the settings and checks the stored sign-in after the first
+// frame, and applies theme and language whenever the settings change.
 class MorvaVPNApp : public QWidget {
     Q_OBJECT
 
 public:
-    explicit MorvaVPNApp(RootScope &scope, QWidget *parent = nullptr);
+    explicit MorvaVPNApp(RootScope &scope, RootOptions options = {}, QWidget *parent = nullptr);
+    ~MorvaVPNApp() override;
+
+    bool splashDone() const { return m_splashDone; }
+    int routerRefresh() const { return m_routerRefresh; }
+    Router &router() { return *m_router; }
+    ThemeController &theme() { return *m_theme; }
+    // The screen of the current location (inside the shell for the four main ones).
+    QWidget *currentScreen() const { return m_screen; }
+    MainShell *shell() const;
+
+signals:
+    void routerRefreshChanged(int value);
+    // Settings applied: theme and language of the tree below changed.
+    void settingsApplied();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
-    void redraw();
+    void _afterFirstFrame();
+    void _onSplashTimer();
+    void _show(const QString &path);
+    void _applySettings();
+    void _retire(QWidget *page);
 
     RootScope &m_scope;
-    QLabel *m_status;
+    RootOptions m_options;
+    std::unique_ptr<Router> m_router;
+    std::unique_ptr<ThemeController> m_theme;
+    std::unique_ptr<ToolkitTranslations> m_toolkitTexts;
+    bool m_splashDone = false;
+    int m_routerRefresh = 0;
+    std::unique_ptr<ScheduledCall> m_splashTimer;
+    bool m_firstFrameSeen = false;
+    QPointer<QWidget> m_screen;
+    QPointer<QWidget> m_page;  // the screen itself, or the shell around it
+    QPointer<MainShell> m_shell;
 };
 
 } // namespace morva

@@ -1,0 +1,69 @@
+#include "platform/qt_tray.h"
+
+#include <QCursor>
+
+namespace morva {
+
+QtTray::QtTray(QObject *parent)
+    : Tray(parent)
+    , m_menu(std::make_unique<QMenu>())
+    , m_icon(std::make_unique<QSystemTrayIcon>())
+{
+    m_icon->setContextMenu(m_menu.get());
+    connect(m_icon.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+            emit iconClicked(false);
+        else if (reason == QSystemTrayIcon::Context)
+            emit iconClicked(true);
+    });
+}
+
+QtTray::~QtTray() = default;
+
+bool QtTray::isAvailable() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void QtTray::setIcon(const QString &asset, bool isTemplate)
+{
+    if (!m_icon)
+        return;
+    QIcon icon(asset);
+    icon.setIsMask(isTemplate);
+    m_icon->setIcon(icon);
+    m_icon->show();
+}
+
+void QtTray::setContextMenu(const QList<TrayMenuItem> &items)
+{
+    if (!m_menu)
+        return;
+    m_menu->clear();
+    for (const TrayMenuItem &item : items) {
+        if (item.separator) {
+            m_menu->addSeparator();
+            continue;
+        }
+        QAction *action = m_menu->addAction(item.label);
+        action->setEnabled(item.enabled);
+        action->setData(item.key);
+        connect(action, &QAction::triggered, this, [this, key = item.key] { emit menuItemChosen(key); });
+    }
+}
+
+void QtTray::popUpContextMenu()
+{
+    if (m_menu)
+        m_menu->popup(QCursor::pos());
+}
+
+void QtTray::destroy()
+{
+    if (m_icon)
+        m_icon->hide();
+    m_icon.reset();
+    m_menu.reset();
+}
+
+} // namespace morva

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/tray.h"
+
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include <memory>
+
+namespace morva {
+
+// The system tray through QSystemTrayIcon: a StatusNotifierItem where a
+// watcher runs, the X11 tray otherwise, the menu bar on macOS.
+class QtTray final : public Tray {
+    Q_OBJECT
+
+public:
+    explicit QtTray(QObject *parent = nullptr);
+    ~QtTray() override;
+
+    bool isAvailable() const override;
+    void setIcon(const QString &asset, bool isTemplate) override;
+    void setContextMenu(const QList<TrayMenuItem> &items) override;
+    void popUpContextMenu() override;
+    void destroy() override;
+
+private:
+    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QSystemTrayIcon> m_icon;
+};
+
+} // namespace morva

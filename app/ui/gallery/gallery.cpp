@@ -1,0 +1,67 @@
+#include "ui/gallery/gallery.h"
+
+#include "providers/settings_provider.h"
+#include "ui/app/morva_vpn_app.h"
+#include "ui/app/router.h"
+#include "ui/gallery/scripted_root.h"
+#include "ui/theme/theme_controller.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <qcoro/qcorotask.h>
+
+namespace morva {
+
+namespace {
+
+constexpr QSize kWindowSize(460, 860);
+
+} // namespace
+
+QStringList galleryScreens()
+{
+    QStringList names;
+    for (const Location &location : locationTable())
+        names << location.path.mid(1);
+    return names;
+}
+
+QString renderGalleryScreen(const GalleryRequest &request)
+{
+    if (!galleryScreens().contains(request.screen))
+        return QStringLiteral("unknown screen \"%1\"; one of: %2").arg(request.screen, galleryScreens().join(u", "));
+    if (request.language != u"en" && request.language != u"ru" && request.language != u"tr")
+        return QStringLiteral("unknown language \"%1\"; one of: en, ru, tr").arg(request.language);
+    if (request.theme != u"dark" && request.theme != u"light")
+        return QStringLiteral("unknown theme \"%1\"; one of: dark, light").arg(request.theme);
+
+    ScriptedRoot root;
+    SettingsProvider &settings = root.scope.get<SettingsProvider>();
+    QCoro::waitFor(settings.update({{QStringLiteral("theme"), request.theme}}));
+    QCoro::waitFor(settings.setLanguage(request.language));
+
+    RootOptions options;
+    options.redirect = [](const QString &path) { return path; };
+    MorvaVPNApp app(root.scope, std::move(options));
+    app.setAttribute(Qt::WA_DontShowOnScreen);
+    app.resize(kWindowSize);
+    app.show();
+    app.router().go(QLatin1Char('/') + request.screen);
+    // Let a theme change finish its cross-fade and the screen settle.
+    // The splash is shown after its entrance unless the mid-entrance state is asked for.
+    int settleMs = 400;
+    if (request.screen == u"splash")
+        settleMs = request.state == u"entrance" ? 650 : 1500;
+    QElapsedTimer settling;
+    settling.start();
+    while (settling.elapsed() < settleMs || app.theme().isFading())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    const QPixmap picture = app.grab();
+    if (!picture.save(request.outputFile, "PNG"))
+        return QStringLiteral("cannot write %1").arg(request.outputFile);
+    return {};
+}
+
+} // namespace morva

@@ -1,0 +1,34 @@
+#include "ui/gallery/scripted_root.h"
+
+#include <qcoro/qcorotask.h>
+
+namespace morva {
+
+ScriptedRoot::ScriptedRoot(QLocale systemLocale)
+{
+    auto keyStore = std::make_unique<MemoryKeyStore>();
+    auto prefs = std::make_unique<MemoryPreferences>();
+    keys = keyStore.get();
+    preferences = prefs.get();
+    storage = &StorageService::install(std::make_unique<StorageService>(std::move(keyStore), std::move(prefs)));
+    QCoro::waitFor(storage->init());
+    identity = std::make_unique<DeviceIdentityService>(*storage, deviceInfo);
+    // Nothing listens on the discard port: whatever reaches the network fails at once.
+    api = std::make_unique<ApiService>(QStringLiteral("http://127.0.0.1:9"), *storage, *identity);
+    scope.registerFactory<AuthProvider>(
+        [this] { return std::make_unique<AuthProvider>(*api, *storage, demoAccount()); });
+    scope.registerFactory<SettingsProvider>(
+        [this, systemLocale] { return std::make_unique<SettingsProvider>(*storage, systemLocale); });
+}
+
+ScriptedRoot::~ScriptedRoot()
+{
+    scope.tearDown();
+}
+
+DemoAccount ScriptedRoot::demoAccount()
+{
+    return DemoAccount{QStringLiteral("demo@example.test"), QStringLiteral("demo")};
+}
+
+} // namespace morva

@@ -1,0 +1,38 @@
+#pragma once
+
+// The state holders of the interface over in-memory stores, wired the way
+// start-up wires them, for the gallery and for tests of the root and screens.
+
+#include "platform/memory_stores.h"
+#include "providers/auth_provider.h"
+#include "providers/root_scope.h"
+#include "providers/settings_provider.h"
+#include "services/account/api_service.h"
+#include "services/account/device_identity_service.h"
+#include "services/account/storage_service.h"
+
+#include <QLocale>
+
+#include <memory>
+
+namespace morva {
+
+struct ScriptedRoot {
+    MemoryKeyStore *keys = nullptr;
+    MemoryPreferences *preferences = nullptr;
+    FixedDeviceInfo deviceInfo;
+    StorageService *storage = nullptr;
+    std::unique_ptr<DeviceIdentityService> identity;
+    std::unique_ptr<ApiService> api;
+    RootScope scope;
+
+    // Installs a fresh storage instance for the process.
+    explicit ScriptedRoot(QLocale systemLocale = QLocale(QLocale::English));
+    ~ScriptedRoot();
+    ScriptedRoot(const ScriptedRoot &) = delete;
+    ScriptedRoot &operator=(const ScriptedRoot &) = delete;
+
+    static DemoAccount demoAccount();
+};
+
+} // namespace morva

@@ -1,0 +1,38 @@
+// morvavpn-gallery: renders one screen of MorvaVPN to a PNG, for looking at
+// screens side by side in every language and theme (scripts/gallery.sh).
+
+#include "ui/gallery/gallery.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("morvavpn-gallery"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders one MorvaVPN screen to a PNG of the window's size."));
+    parser.addHelpOption();
+    const QCommandLineOption screen(QStringLiteral("screen"), QStringLiteral("Location without the slash."), QStringLiteral("NAME"));
+    const QCommandLineOption lang(QStringLiteral("lang"), QStringLiteral("en, ru or tr."), QStringLiteral("CODE"), QStringLiteral("en"));
+    const QCommandLineOption theme(QStringLiteral("theme"), QStringLiteral("dark or light."), QStringLiteral("THEME"), QStringLiteral("dark"));
+    const QCommandLineOption state(QStringLiteral("state"), QStringLiteral("A scripted state of the screen."), QStringLiteral("STATE"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The PNG to write."), QStringLiteral("FILE"));
+    parser.addOptions({screen, lang, theme, state, out});
+    parser.process(application);
+
+    if (!parser.isSet(screen) || !parser.isSet(out)) {
+        std::fprintf(stderr, "morvavpn-gallery: --screen and --out are required\n");
+        return 2;
+    }
+    const QString error = morva::renderGalleryScreen(morva::GalleryRequest{
+        parser.value(screen), parser.value(lang), parser.value(theme), parser.value(state), parser.value(out)});
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "morvavpn-gallery: %s\n", qPrintable(error));
+        return 1;
+    }
+    return 0;
+}
