@@ -4,6 +4,7 @@
 #include "pixel_probe.h"
 #include "providers/settings_provider.h"
 #include "services/account/storage_service.h"
+#include "ui/animation/animation_ticker.h"
 #include "ui/controls/alert_card.h"
 #include "ui/controls/app_alert.h"
 #include "ui/controls/diamond_icon.h"
@@ -122,6 +123,22 @@ int main(int argc, char **argv)
                      QStringLiteral("Понятно"));
         QApplication::processEvents();
         save(window, folder, QStringLiteral("alert-") + theme);
+
+        // Half way through opening, on a clock moved by hand.
+        QWidget opening;
+        testing::makePage(opening, dark);
+        ThemeContext moving = testing::themeNamed(dark);
+        moving.animationsDisabled = false;
+        setThemeContext(&opening, moving);
+        opening.resize(460, 860);
+        opening.show();
+        qint64 now = 0;
+        AnimationTicker ticker([&now] { return now; });
+        new AlertOverlay(&opening, QStringLiteral("Sign-in failed"), QStringLiteral("Check your e-mail and password."),
+                         QStringLiteral("OK"), {}, &ticker);
+        now = AlertOverlay::kTransitionDuration.count() / 4;
+        ticker.tick();
+        save(opening, folder, QStringLiteral("alert-opening-") + theme);
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 // every way of closing it and what a screen reader finds in it.
 
 #include "pixel_probe.h"
+#include "ui/animation/animation_ticker.h"
 #include "ui/controls/alert_card.h"
 #include "ui/controls/app_alert.h"
 #include "ui/controls/diamond_icon.h"
@@ -15,7 +16,6 @@
 #include <QPointer>
 #include <QTest>
 #include <QTranslator>
-#include <QVariantAnimation>
 
 #include <memory>
 
@@ -61,6 +61,17 @@ struct Window {
     AlertOverlay *overlay() const { return widget->findChild<AlertOverlay *>(); }
 };
 
+// A clock the test moves by hand; each move ticks the ticker once.
+struct ManualTicker {
+    qint64 now = 0;
+    AnimationTicker ticker{[this] { return now; }};
+    void advance(qint64 ms)
+    {
+        now += ms;
+        ticker.tick();
+    }
+};
+
 // Clicks the window at `point` as a person would: on whatever is shown there.
 void clickWindowAt(QWidget &window, QPoint point)
 {
@@ -83,7 +94,8 @@ private slots:
     void closes_data();
     void closes();
     void clickOnTheCardKeepsItOpen();
-    void closingAnimatesBeforeItCompletes();
+    void closingRunsTheTransitionBack_data();
+    void closingRunsTheTransitionBack();
     void completesWhenTheWindowGoesFirst();
     void completesAtOnceWithoutAParent();
     void keyboardStaysOnTheButtonAndFocusReturns();
@@ -177,15 +189,16 @@ void AppAlertTest::coloursInBothThemes()
 void AppAlertTest::openingFadesAndGrowsOnTheEaseOutCurve()
 {
     const QColor page = kDarkPage;
+    ManualTicker clock;
     Window host(true, {460, 860}, true);
-    AlertOverlay *overlay = openAppAlert(host.widget.get(), kTitle, kMessage, QStringLiteral("OK"));
-    QVariantAnimation *transition = overlay->transition();
-    QCOMPARE(transition->duration(), int(AlertOverlay::kTransitionDuration.count()));
-    transition->pause();
-
+    auto *overlay = new AlertOverlay(host.widget.get(), kTitle, kMessage, QStringLiteral("OK"), {}, &clock.ticker);
     const QRect card = overlay->card()->geometry();
+    QCOMPARE(snapshot(*host.widget).pixelColor(card.center()), page);
+
+    const qint64 duration = AlertOverlay::kTransitionDuration.count();
+    QCOMPARE(duration, 220);
     for (const double time : {0.25, 0.5}) {
-        transition->setCurrentTime(int(time * transition->duration()));
+        clock.advance(qint64(time * duration) - clock.now);
         const double eased = easeOutCubic(time);
         const QImage image = snapshot(*host.widget);
 
@@ -207,9 +220,10 @@ void AppAlertTest::openingFadesAndGrowsOnTheEaseOutCurve()
                  qPrintable(QStringLiteral("strip top %1, expected %2").arg(top).arg(expectedTop)));
     }
 
-    transition->setCurrentTime(transition->duration());
-    QCOMPARE(transition->state(), QAbstractAnimation::Stopped);
-    QCOMPARE(snapshot(*host.widget).pixelColor(card.center().x(), card.top() + 1), accent::red);
+    clock.advance(duration);
+    const QImage open = snapshot(*host.widget);
+    QCOMPARE(open.pixelColor(card.center().x(), card.top() + 1), accent::red);
+    QVERIFY(distance(open.pixelColor(4, 4), blend(Qt::black, 0.62, page)) <= 1);
 }
 
 void AppAlertTest::closes_data()
@@ -265,30 +279,41 @@ void AppAlertTest::clickOnTheCardKeepsItOpen()
     QVERIFY(!overlay->isClosing());
 }
 
-void AppAlertTest::closingAnimatesBeforeItCompletes()
+void AppAlertTest::closingRunsTheTransitionBack_data()
 {
+    QTest::addColumn<qint64>("openFor");
+    QTest::newRow("fully open") << qint64(220);
+    QTest::newRow("closed while half open") << qint64(110);
+}
+
+void AppAlertTest::closingRunsTheTransitionBack()
+{
+    QFETCH(qint64, openFor);
+    ManualTicker clock;
     Window host(true, {460, 860}, true);
-    bool completed = false;
-    QCoro::connect(showAppAlert(host.widget.get(), kTitle, kMessage, QStringLiteral("OK")), this,
-                   [&completed] { completed = true; });
-    QPointer<AlertOverlay> overlay = host.overlay();
-    QVariantAnimation *transition = overlay->transition();
-    transition->setCurrentTime(transition->duration());
+    int closedCount = 0;
+    QPointer<AlertOverlay> overlay = new AlertOverlay(host.widget.get(), kTitle, kMessage, QStringLiteral("OK"),
+                                                      [&closedCount] { ++closedCount; }, &clock.ticker);
+    clock.advance(openFor);
+    const double opened = double(openFor) / 220;
+    QCOMPARE(overlay->transitionPosition(), opened);
 
     overlay->dismiss();
     overlay->dismiss();
     QVERIFY(overlay->isClosing());
-    QCOMPARE(transition->direction(), QAbstractAnimation::Backward);
-    transition->pause();
-    transition->setCurrentTime(transition->duration() / 2);
-    QCoreApplication::processEvents();
-    QVERIFY2(!completed && overlay && overlay->isVisible(), "closed before its transition ended");
-    QCOMPARE(snapshot(*host.widget).pixelColor(4, 4), blend(Qt::black, 0.62 * easeOutCubic(0.5), kDarkPage));
+    // Back at the same speed: half of the way it had come, in half of that time.
+    clock.advance(openFor / 2);
+    QCOMPARE(overlay->transitionPosition(), opened / 2);
+    const QColor dim = blend(Qt::black, 0.62 * easeOutCubic(opened / 2), kDarkPage);
+    QVERIFY(distance(snapshot(*host.widget).pixelColor(4, 4), dim) <= 2);
+    QCOMPARE(closedCount, 0);
+    QVERIFY(overlay->isVisible());
 
-    transition->resume();
-    transition->setCurrentTime(0);
-    QTRY_VERIFY(completed);
+    clock.advance(openFor / 2);
+    QCOMPARE(closedCount, 1);
     QTRY_VERIFY(overlay.isNull());
+    QCOMPARE(closedCount, 1);
+    QCOMPARE(snapshot(*host.widget).pixelColor(4, 4), kDarkPage);
 }
 
 void AppAlertTest::completesWhenTheWindowGoesFirst()

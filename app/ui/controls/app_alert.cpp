@@ -1,5 +1,7 @@
 #include "ui/controls/app_alert.h"
 
+#include "ui/animation/animation.h"
+#include "ui/animation/interval.h"
 #include "ui/controls/alert_card.h"
 #include "ui/theme/theme_context.h"
 
@@ -13,8 +15,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
-#include <QVariantAnimation>
 
+#include <cmath>
 #include <coroutine>
 #include <utility>
 
@@ -103,17 +105,11 @@ private:
 
 } // namespace
 
-QEasingCurve AlertOverlay::transitionCurve()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1.0), QPointF(1.0, 1.0));
-    return curve;
-}
-
 AlertOverlay::AlertOverlay(QWidget *window, const QString &title, const QString &message,
-                           const QString &buttonLabel, std::function<void()> onClosed)
+                           const QString &buttonLabel, std::function<void()> onClosed,
+                           AnimationTicker *ticker)
     : QWidget(window), m_window(window), m_previousFocus(QApplication::focusWidget()),
-      m_onClosed(std::move(onClosed))
+      m_ticker(ticker), m_onClosed(std::move(onClosed)), m_instant(animationsDisabled(window))
 {
     setAttribute(Qt::WA_NoSystemBackground);
 
@@ -125,34 +121,18 @@ AlertOverlay::AlertOverlay(QWidget *window, const QString &title, const QString 
     m_effect = new FadeGrowEffect(m_card);
     m_card->setGraphicsEffect(m_effect);
 
-    m_transition = new QVariantAnimation(this);
-    m_transition->setStartValue(0.0);
-    m_transition->setEndValue(1.0);
-    m_transition->setEasingCurve(transitionCurve());
-    const bool instant = animationsDisabled(window);
-    m_transition->setDuration(instant ? 0 : int(kTransitionDuration.count()));
-    connect(m_transition, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { applyProgress(value.toDouble()); });
-    connect(m_transition, &QAbstractAnimation::finished, this, [this] {
-        if (m_closing)
-            finishClosing();
-    });
-
     window->installEventFilter(this);
     setGeometry(window->rect());
     raise();
+    setPosition(m_instant ? 1.0 : 0.0);
     show();
     m_card->button()->setFocus(Qt::OtherFocusReason);
 
     QAccessibleEvent opened(m_card, QAccessible::Alert);
     QAccessible::updateAccessibility(&opened);
 
-    if (instant) {
-        applyProgress(1.0);
-        return;
-    }
-    applyProgress(0.0);
-    m_transition->start();
+    if (!m_instant)
+        runTransition(0.0, 1.0);
 }
 
 AlertOverlay::~AlertOverlay()
@@ -165,17 +145,36 @@ void AlertOverlay::dismiss()
     if (m_closing)
         return;
     m_closing = true;
-    if (m_transition->duration() == 0) {
+    // Nothing to watch behind a hidden window, and nothing to wait for when motion is off.
+    if (m_instant || !isVisible() || m_position <= 0.0) {
         finishClosing();
         return;
     }
-    m_transition->setDirection(QAbstractAnimation::Backward);
-    if (m_transition->state() != QAbstractAnimation::Running)
-        m_transition->start();
+    runTransition(m_position, 0.0);
 }
 
-void AlertOverlay::applyProgress(double eased)
+// Moves the position from `from` to `to` at the full transition's speed, so
+// closing a half-open alert takes half the time.
+void AlertOverlay::runTransition(double from, double to)
 {
+    delete m_transition;
+    const auto duration = std::chrono::milliseconds(
+        std::lround(std::abs(to - from) * double(kTransitionDuration.count())));
+    m_transition = new Animation(duration, Animation::Repeat::Once, this, m_ticker);
+    connect(m_transition, &Animation::valueChanged, this,
+            [this, from, to](double value) { setPosition(from + (to - from) * value); });
+    connect(m_transition, &Animation::finished, this, [this] {
+        if (m_closing)
+            finishClosing();
+    });
+    m_transition->start();
+}
+
+void AlertOverlay::setPosition(double position)
+{
+    static const QEasingCurve curve = curves::easeOutCubic();
+    m_position = position;
+    const double eased = curve.valueForProgress(position);
     m_effect->setProgress(eased);
     static_cast<DismissArea *>(m_dismissArea)->setLevel(eased);
 }

@@ -9,18 +9,19 @@
 #include <functional>
 
 class QAbstractButton;
-class QEasingCurve;
-class QVariantAnimation;
 
 namespace morva {
 
 class AlertCard;
+class Animation;
+class AnimationTicker;
 class FadeGrowEffect;
 
 // The modal error alert: dims the whole window, shows an AlertCard in its
 // middle and closes by the card's button, by a click beside the card, by
 // Escape (Enter presses the button). It opens and closes with a fade-and-grow
-// transition and deletes itself once closed.
+// transition (ease-out cubic over 220 ms; at once when the theme asks for no
+// motion) and deletes itself once closed.
 class AlertOverlay : public QWidget {
     Q_OBJECT
 
@@ -30,20 +31,19 @@ public:
     static constexpr double kStartScale = 0.92;
     static constexpr int kHorizontalMargin = 28;
 
-    // Ease-out cubic: the Bézier curve (0.215, 0.61) (0.355, 1).
-    static QEasingCurve transitionCurve();
-
     // Covers `window` (a top-level widget) and opens at once. `onClosed` runs
     // once, after the closing transition, or when the window goes away first.
+    // The transition runs on `ticker`, the application's shared one when null.
     AlertOverlay(QWidget *window, const QString &title, const QString &message,
-                 const QString &buttonLabel, std::function<void()> onClosed = {});
+                 const QString &buttonLabel, std::function<void()> onClosed = {},
+                 AnimationTicker *ticker = nullptr);
     ~AlertOverlay() override;
 
     AlertCard *card() const { return m_card; }
     // The dimmed area around the card; pressing it closes the alert.
     QAbstractButton *dismissArea() const { return m_dismissArea; }
-    // The open/close transition, running from 0 to 1 as the alert opens.
-    QVariantAnimation *transition() const { return m_transition; }
+    // Where the transition stands before its curve: 0 closed, 1 open.
+    double transitionPosition() const { return m_position; }
     bool isClosing() const { return m_closing; }
 
     // Runs the closing transition; later calls do nothing.
@@ -60,7 +60,8 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void applyProgress(double eased);
+    void runTransition(double from, double to);
+    void setPosition(double position);
     void placeCard();
     void finishClosing();
     void reportClosed();
@@ -70,8 +71,11 @@ private:
     AlertCard *m_card;
     QAbstractButton *m_dismissArea;
     FadeGrowEffect *m_effect;
-    QVariantAnimation *m_transition;
+    AnimationTicker *m_ticker;
+    Animation *m_transition = nullptr;
     std::function<void()> m_onClosed;
+    double m_position = 0;
+    bool m_instant;
     bool m_closing = false;
 };
 
