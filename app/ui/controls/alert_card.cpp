@@ -3,6 +3,7 @@
 #include "ui/controls/diamond_icon.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/theme_context.h"
+#include "ui/theme/theme_fonts.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -23,7 +24,7 @@ constexpr qreal kMessageLineHeight = 1.45;
 
 QFont interFont(int pixelSize, QFont::Weight weight, qreal letterSpacing = 0)
 {
-    QFont font(QStringLiteral("Inter"));
+    QFont font(QString::fromLatin1(kThemeFontFamily));
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     if (letterSpacing != 0)

@@ -4,6 +4,7 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/icon.h"
 #include "ui/theme/theme_context.h"
+#include "ui/theme/theme_fonts.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -51,7 +52,7 @@ constexpr double kStateLayerOpacity = 0.08;
 
 QFont interFont(int pixelSize, QFont::Weight weight, qreal letterSpacing = 0)
 {
-    QFont font(QStringLiteral("Inter"));
+    QFont font(QString::fromLatin1(kThemeFontFamily));
     font.setPixelSize(pixelSize);
     font.setWeight(weight);
     if (letterSpacing != 0)
