@@ -1,6 +1,5 @@
 #include "fake_http_server.h"
 
-#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
@@ -64,15 +63,28 @@ std::optional<HttpRequest> takeRequest(const QByteArray &buffer, bool &malformed
     return request;
 }
 
-QByteArray serialize(const HttpResponse &response)
+QByteArray statusAndHeaders(const HttpResponse &response)
 {
     QByteArray bytes = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     for (const auto &[name, value] : response.headers)
         bytes += name + ": " + value + "\r\n";
-    bytes += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    if (!response.endless)
+        bytes += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     bytes += "Connection: close\r\n\r\n";
-    bytes += response.body;
     return bytes;
+}
+
+// Keeps an endless body flowing while the client reads it; stops when the
+// client closes the connection, which deletes the socket.
+void keepStreaming(QTcpSocket *socket, const QByteArray &chunk)
+{
+    constexpr qint64 kBacklog = 256 * 1024;
+    const auto refill = [socket, chunk] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < kBacklog)
+            socket->write(chunk);
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, refill);
+    refill();
 }
 
 } // namespace
@@ -98,27 +110,30 @@ void FakeHttpServer::_onConnection()
             bool malformed = buffer->size() > kMaxRequestBytes;
             const std::optional<HttpRequest> request = malformed ? std::nullopt : takeRequest(*buffer, malformed);
             if (malformed) {
-                socket->write(serialize(HttpResponse{400, {}, "bad request", 0}));
-                socket->disconnectFromHost();
+                _answer(socket, HttpResponse{400, {}, "bad request"});
                 return;
             }
             if (!request)
                 return;
             disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
             const HttpResponse response = m_handler(*request);
-            QPointer<QTcpSocket> guard(socket);
-            const auto answer = [guard, bytes = serialize(response)] {
-                if (!guard)
-                    return;
-                guard->write(bytes);
-                guard->disconnectFromHost();
-            };
             if (response.delayMs > 0)
-                QTimer::singleShot(response.delayMs, socket, answer);
+                QTimer::singleShot(response.delayMs, socket, [this, socket, response] { _answer(socket, response); });
             else
-                answer();
+                _answer(socket, response);
         });
     }
+}
+
+void FakeHttpServer::_answer(QTcpSocket *socket, const HttpResponse &response)
+{
+    socket->write(statusAndHeaders(response));
+    if (response.endless) {
+        keepStreaming(socket, response.body);
+        return;
+    }
+    socket->write(response.sendOnly ? response.body.left(*response.sendOnly) : response.body);
+    socket->disconnectFromHost();
 }
 
 } // namespace morva::fake

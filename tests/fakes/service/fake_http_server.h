@@ -9,7 +9,10 @@
 #include <QString>
 #include <QTcpServer>
 
+class QTcpSocket;
+
 #include <functional>
+#include <optional>
 
 namespace morva::fake {
 
@@ -22,10 +25,22 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-    int status = 200;
+    HttpResponse(int status = 200, QList<QPair<QByteArray, QByteArray>> headers = {}, QByteArray body = {},
+                 int delayMs = 0)
+        : status(status), headers(std::move(headers)), body(std::move(body)), delayMs(delayMs)
+    {
+    }
+
+    int status;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    int delayMs = 0;  // the answer is held back this long
+    int delayMs;  // the answer is held back this long
+    // Only this many bytes of the body go out, under a Content-Length of the
+    // whole body, before the connection closes: a reply cut off mid-transfer.
+    std::optional<qsizetype> sendOnly;
+    // The body is sent over and over, without a Content-Length, until the
+    // client goes away: a reply that never ends. The body must not be empty.
+    bool endless = false;
 };
 
 // A small HTTP/1.1 server for tests: one request per connection, answered
@@ -44,6 +59,7 @@ public:
 
 private:
     void _onConnection();
+    void _answer(QTcpSocket *socket, const HttpResponse &response);
 
     QTcpServer m_server;
     Handler m_handler;

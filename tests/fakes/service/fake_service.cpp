@@ -11,7 +11,7 @@ const QString kApi = QStringLiteral("/api/mobile/v1");
 
 HttpResponse jsonResponse(int status, const Json &object)
 {
-    return HttpResponse{status, {{"Content-Type", "application/json"}}, QByteArray::fromStdString(object.dump()), 0};
+    return HttpResponse{status, {{"Content-Type", "application/json"}}, QByteArray::fromStdString(object.dump())};
 }
 
 HttpResponse ok(const Json &data)
@@ -49,6 +49,20 @@ FakeService::Override FakeService::Override::htmlPage(int status, int times)
 FakeService::Override FakeService::Override::slow(int delayMs, int times)
 {
     return Override{0, {}, {}, delayMs, times};
+}
+
+FakeService::Override FakeService::Override::cutOff(qsizetype bytes, int times)
+{
+    Override override{0, {}, {}, 0, times};
+    override.sendOnly = bytes;
+    return override;
+}
+
+FakeService::Override FakeService::Override::withHeader(const QByteArray &name, const QByteArray &value, int times)
+{
+    Override override{0, {}, {}, 0, times};
+    override.extraHeaders.append({name, value});
+    return override;
 }
 
 Json FakeService::Recorded::json() const
@@ -172,20 +186,20 @@ HttpResponse FakeService::_handle(const HttpRequest &request)
 {
     m_requests.append({request.method, request.path, request.query, request.headers, request.body});
 
-    int delayMs = 0;
-    auto override = m_overrides.find(request.path);
-    if (override != m_overrides.end()) {
-        const Override current = *override;
-        if (override->times > 0 && --override->times == 0)
-            m_overrides.erase(override);
-        if (current.status != 0) {
-            return HttpResponse{current.status, {{"Content-Type", current.contentType}}, current.body,
-                                current.delayMs};
-        }
-        delayMs = current.delayMs;
-    }
-    HttpResponse response = _route(request);
-    response.delayMs = delayMs;
+    auto found = m_overrides.find(request.path);
+    if (found == m_overrides.end())
+        return _route(request);
+
+    const Override current = *found;
+    if (found->times > 0 && --found->times == 0)
+        m_overrides.erase(found);
+    HttpResponse response = current.status != 0
+        ? HttpResponse{current.status, {{"Content-Type", current.contentType}}, current.body}
+        : _route(request);
+    response.headers += current.extraHeaders;
+    response.delayMs = current.delayMs;
+    response.sendOnly = current.sendOnly;
+    response.endless = current.endless;
     return response;
 }
 
@@ -288,7 +302,7 @@ HttpResponse FakeService::_refresh(const Json &body)
 
 HttpResponse FakeService::_subscriptionDocument() const
 {
-    HttpResponse response{m_subscription.status, m_subscription.headers, m_subscription.body, 0};
+    HttpResponse response{m_subscription.status, m_subscription.headers, m_subscription.body};
     if (!m_subscription.contentType.isEmpty())
         response.headers.append({"Content-Type", m_subscription.contentType});
     return response;

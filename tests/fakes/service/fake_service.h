@@ -41,17 +41,32 @@ public:
     };
 
     // What one path answers instead of its normal reply, for `times` requests
-    // (-1: until cleared). With `status` 0 the normal reply is sent, only later.
+    // (-1: until cleared). With `status` 0 the normal reply is sent, changed
+    // only by the delay and the fields after `times`.
     struct Override {
-        int status = 0;
+        Override(int status = 0, QByteArray contentType = {}, QByteArray body = {}, int delayMs = 0,
+                 int times = -1)
+            : status(status), contentType(std::move(contentType)), body(std::move(body)), delayMs(delayMs),
+              times(times)
+        {
+        }
+
+        int status;
         QByteArray contentType;
         QByteArray body;
-        int delayMs = 0;
-        int times = -1;
+        int delayMs;
+        int times;
+        QList<QPair<QByteArray, QByteArray>> extraHeaders;
+        std::optional<qsizetype> sendOnly;  // see HttpResponse
+        bool endless = false;               // see HttpResponse
 
         static Override error(int status, const QByteArray &code, int times = -1);
         static Override htmlPage(int status, int times = -1);
         static Override slow(int delayMs, int times = -1);
+        // The normal reply, of which only the first `bytes` bytes of the body arrive.
+        static Override cutOff(qsizetype bytes, int times = -1);
+        // The normal reply with one more header, e.g. "Set-Cookie".
+        static Override withHeader(const QByteArray &name, const QByteArray &value, int times = -1);
     };
 
     struct Subscription {
