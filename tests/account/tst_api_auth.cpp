@@ -13,6 +13,8 @@ using namespace morva;
 using namespace morva::testing;
 using fake::FakeService;
 
+Q_DECLARE_METATYPE(morva::fake::FakeService::Override)
+
 namespace {
 
 const QString kMe = QStringLiteral("/api/mobile/v1/me");
@@ -150,6 +152,54 @@ private slots:
             QCOMPARE(exception.error(), error);
             QVERIFY(!exception.toString().contains(QStringLiteral("wrong password")));
         }
+    }
+
+    void transferFailuresAreNetworkErrors_data()
+    {
+        QTest::addColumn<FakeService::Override>("override");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("body breaks off") << FakeService::Override::cutOff(10) << "the reply broke off: ";
+
+        FakeService::Override brokenErrorPage = FakeService::Override::error(500, "server_error");
+        brokenErrorPage.sendOnly = 5;
+        QTest::newRow("error page breaks off") << brokenErrorPage << "the reply broke off: ";
+
+        FakeService::Override declaredTooLarge{200, "application/json", QByteArray(ApiService::kMaxReplyBytes + 1, ' ')};
+        declaredTooLarge.sendOnly = 10;
+        QTest::newRow("declared length over 1 MiB") << declaredTooLarge << "reply too large (over 1 MiB)";
+
+        FakeService::Override endless{200, "application/json", QByteArray(4096, ' ')};
+        endless.endless = true;
+        QTest::newRow("body without end") << endless << "reply too large (over 1 MiB)";
+    }
+
+    void transferFailuresAreNetworkErrors()
+    {
+        QFETCH(FakeService::Override, override);
+        QFETCH(QString, description);
+        ServiceFixture f;
+        f.signInDirectly();
+        f.service.setOverride(kMe, override);
+        try {
+            awaitTask(f.api->me());
+            QFAIL("the call succeeded");
+        } catch (const NetworkError &failure) {
+            QVERIFY2(QString::fromUtf8(failure.what()).startsWith(description), failure.what());
+        } catch (const std::exception &other) {
+            QFAIL(qPrintable(QStringLiteral("not a network failure: ") + QString::fromUtf8(other.what())));
+        }
+        awaitTask(f.storage->clearTokens());
+    }
+
+    void replyOfExactlyTheSizeLimitIsRead()
+    {
+        ServiceFixture f;
+        f.signInDirectly();
+        QByteArray body = R"({"success":true,"data":{"user":{"id":"u-1","email":"a@b.c"}}})";
+        body += QByteArray(ApiService::kMaxReplyBytes - body.size(), ' ');
+        f.service.setOverride(kMe, {200, "application/json", body, 0, 1});
+        QCOMPARE(textMember(awaitTask(f.api->me())["user"], "id"), QStringLiteral("u-1"));
+        awaitTask(f.storage->clearTokens());
     }
 
     void expiredTokenIsRefreshedAndTheCallRepeated()
@@ -337,6 +387,32 @@ private slots:
         QVERIFY(auth.isAuthenticated());
         QCOMPARE(auth.user()->email, QStringLiteral("cached@example.com"));
         QCOMPARE(stored(f.storage->getAccessToken()), QStringLiteral("at-cached"));
+        awaitTask(f.storage->clearTokens());
+    }
+
+    void brokenConfirmationKeepsTheCachedAccount_data()
+    {
+        QTest::addColumn<FakeService::Override>("override");
+        QTest::newRow("reply breaks off") << FakeService::Override::cutOff(10);
+        FakeService::Override endless{200, "application/json", QByteArray(4096, ' ')};
+        endless.endless = true;
+        QTest::newRow("reply without end") << endless;
+    }
+
+    void brokenConfirmationKeepsTheCachedAccount()
+    {
+        QFETCH(FakeService::Override, override);
+        ServiceFixture f;
+        f.signInDirectly();
+        awaitTask(f.storage->saveUserData(Json{{"id", "u-1001"}, {"email", "cached@example.com"}}));
+        f.service.setOverride(kMe, override);
+        AuthProvider auth(*f.api, *f.storage, DemoAccount{});
+
+        awaitTask(auth.checkAuth());
+        QVERIFY(auth.initialized());
+        QVERIFY(auth.isAuthenticated());
+        QCOMPARE(auth.user()->email, QStringLiteral("cached@example.com"));
+        QVERIFY(stored(f.storage->getAccessToken()).has_value());
         awaitTask(f.storage->clearTokens());
     }
 

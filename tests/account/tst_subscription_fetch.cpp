@@ -14,9 +14,14 @@ using namespace morva;
 using namespace morva::testing;
 using fake::FakeService;
 
+Q_DECLARE_METATYPE(morva::fake::FakeService::Override)
+
 namespace {
 
 const QString kSubscriptionPath = QStringLiteral("/api/mobile/v1/vpn/subscription");
+const QString kDocumentPath = QStringLiteral("/sub/u-1001");
+const QByteArray kTwoLinks = "vless://0b1e7f8a@de.example.net:443?type=tcp#Almanya\n"
+                             "vless://0b1e7f8a@fi.example.net:443?type=tcp#Finlandiya\n";
 
 QString fetchFailure(SubscriptionService &subscriptions, const QString &url)
 {
@@ -168,6 +173,72 @@ private slots:
         QVERIFY(fetchFailure(f.subscriptions, QStringLiteral("not a url")).startsWith(QStringLiteral("network_error: ")));
         QVERIFY(fetchFailure(f.subscriptions, QStringLiteral("http://127.0.0.1:1/sub/x"))
                     .startsWith(QStringLiteral("network_error: ")));
+    }
+
+    void brokenOrOversizedDownloadIsANetworkError_data()
+    {
+        QTest::addColumn<QByteArray>("document");  // empty: the stand-in's Base64 document
+        QTest::addColumn<FakeService::Override>("override");
+        QTest::addColumn<QString>("code");
+        const QString brokeOff = QStringLiteral("network_error: the reply broke off: ");
+        const QString tooLarge = QStringLiteral("network_error: reply too large (over 16 MiB)");
+
+        QTest::newRow("Base64 document breaks off")
+            << QByteArray() << FakeService::Override::cutOff(FakeService::defaultSubscription().body.size() / 2)
+            << brokeOff;
+        QTest::newRow("link list breaks off after one server")
+            << kTwoLinks << FakeService::Override::cutOff(kTwoLinks.indexOf('\n') + 1) << brokeOff;
+
+        FakeService::Override declaredTooLarge{200, "text/plain", QByteArray(SubscriptionService::kMaxReplyBytes + 1, 'A')};
+        declaredTooLarge.sendOnly = 10;
+        QTest::newRow("declared length over 16 MiB") << QByteArray() << declaredTooLarge << tooLarge;
+
+        FakeService::Override endless{200, "text/plain", kTwoLinks.repeated(512)};
+        endless.endless = true;
+        QTest::newRow("body without end") << QByteArray() << endless << tooLarge;
+    }
+
+    void brokenOrOversizedDownloadIsANetworkError()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(FakeService::Override, override);
+        QFETCH(QString, code);
+        SubscriptionFixture f;
+        // Room for 16 MiB over loopback on a busy machine; a wrong answer comes sooner.
+        f.subscriptions.setTimeLimit(std::chrono::seconds(10));
+        if (!document.isEmpty())
+            f.service.setSubscription({200, "text/plain", {}, document});
+        f.service.setOverride(kDocumentPath, override);
+        const QString failure = fetchFailure(f.subscriptions, f.subscriptionUrl());
+        QVERIFY2(failure.startsWith(code), qPrintable(failure));
+    }
+
+    void documentOfExactlyTheSizeLimitIsRead()
+    {
+        SubscriptionFixture f;
+        f.subscriptions.setTimeLimit(std::chrono::seconds(10));
+        QByteArray document = kTwoLinks;
+        document += QByteArray(SubscriptionService::kMaxReplyBytes - document.size(), ' ');
+        f.service.setSubscription({200, "text/plain", {}, document});
+        QCOMPARE(awaitTask(f.subscriptions.fetch(f.subscriptionUrl())).profiles.size(), 2);
+    }
+
+    void noCookieIsKeptOrSent()
+    {
+        SubscriptionFixture f;
+        f.service.setOverride(QStringLiteral("/api/mobile/v1/auth/login"),
+                              FakeService::Override::withHeader("Set-Cookie", "api_session=from-login; Path=/", 1));
+        f.service.setOverride(kDocumentPath,
+                              FakeService::Override::withHeader("Set-Cookie", "sub_session=from-document; Path=/", 1));
+        awaitTask(f.api->login(QString::fromLatin1(FakeService::kUserEmail), QString::fromLatin1(FakeService::kPassword)));
+        awaitTask(f.subscriptions.fetch(f.subscriptionUrl()));
+        awaitTask(f.api->me());
+        awaitTask(f.subscriptions.fetch(f.subscriptionUrl()));
+
+        QCOMPARE(f.service.requests().size(), 4);
+        for (const FakeService::Recorded &request : f.service.requests())
+            QVERIFY2(!request.headers.contains("cookie"), qPrintable(request.path));
+        awaitTask(f.storage->clearTokens());
     }
 
     // --- VpnProvider ---

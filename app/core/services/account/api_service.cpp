@@ -90,7 +90,7 @@ QCoro::Task<HttpReply> ApiService::_send(QString path, QByteArray verb, std::opt
             request.setRawHeader("authorization", "Bearer " + token->toUtf8());
     }
     const QByteArray payload = body ? compactJson(*body).toUtf8() : QByteArray();
-    co_return co_await sendHttpRequest(m_client, request, verb, payload, m_timeLimit);
+    co_return co_await m_client.send(request, verb, payload, m_timeLimit);
 }
 
 QCoro::Task<Json> ApiService::_authed(QString path, QByteArray verb, std::optional<Json> body, bool auth)
@@ -148,7 +148,7 @@ QCoro::Task<bool> ApiService::_refreshOnce(int generation)
     Json body = Json::object();
     body["refresh_token"] = refreshToken->toStdString();
     const HttpReply reply =
-        co_await sendHttpRequest(m_client, request, "POST", compactJson(body).toUtf8(), m_timeLimit);
+        co_await m_client.send(request, "POST", compactJson(body).toUtf8(), m_timeLimit);
 
     if (generation != m_sessionGeneration)
         co_return false;

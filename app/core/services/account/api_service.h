@@ -3,10 +3,9 @@
 #include "models/api_exception.h"
 #include "models/auth_result.h"
 #include "models/json.h"
-#include "services/http/http_request.h"
+#include "services/http/http_client.h"
 
 #include <QCoro/QCoroTask>
-#include <QNetworkAccessManager>
 #include <QString>
 
 #include <chrono>
@@ -31,11 +30,14 @@ public:
 // is the session generation, which makes a refresh that outlived a sign-out
 // store nothing.
 //
-// Network failures and time-outs throw NetworkError, wrong member types
-// ApiFormatError. Error texts never carry tokens or passwords.
+// Network failures, time-outs and replies over kMaxReplyBytes throw
+// NetworkError, wrong member types ApiFormatError. Error texts never carry
+// tokens or passwords.
 class ApiService {
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeLimit{30'000};
+    // The service's replies are small JSON objects; a mebibyte leaves ample room.
+    static constexpr qint64 kMaxReplyBytes = 1024 * 1024;
 
     ApiService(QString baseUrl, StorageService &storage, DeviceIdentityService &identity);
 
@@ -71,7 +73,7 @@ private:
     QCoro::Task<HttpReply> _send(QString path, QByteArray verb, std::optional<Json> body, bool auth);
     QCoro::Task<Json> _withDeviceFields(Json body);
 
-    QNetworkAccessManager m_client;
+    HttpClient m_client{kMaxReplyBytes};
     QString m_baseUrl;
     StorageService &m_storage;
     DeviceIdentityService &m_identity;

@@ -8,13 +8,16 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 
 class QNetworkAccessManager;
 
 namespace morva {
 
-// The request never got an HTTP answer: connection failure, time limit, bad address.
+// The request got no whole HTTP answer: a connection failure, a transfer that
+// broke off after the status line, a body over the size limit, the time limit,
+// a bad address.
 class NetworkError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -29,11 +32,16 @@ struct HttpReply {
     std::optional<QByteArray> header(QByteArrayView name) const;
 };
 
-// Sends one request and waits at most `limit` for the whole reply. Any HTTP
-// status is a reply; only a missing answer throws NetworkError, whose text
-// never contains the address's path or query.
+struct HttpLimits {
+    std::chrono::milliseconds time;  // for the whole exchange, body included
+    qint64 bodyBytes = 0;            // the largest body accepted
+};
+
+// Sends one request and waits for the whole reply within the limits. Any HTTP
+// status with its complete body is a reply; everything else throws
+// NetworkError, whose text never contains the address's path or query. A reply
+// is abandoned as soon as its declared or received size passes the limit.
 QCoro::Task<HttpReply> sendHttpRequest(QNetworkAccessManager &client, QNetworkRequest request,
-                                       QByteArray verb, QByteArray body,
-                                       std::chrono::milliseconds limit);
+                                       QByteArray verb, QByteArray body, HttpLimits limits);
 
 } // namespace morva

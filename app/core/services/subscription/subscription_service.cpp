@@ -2,7 +2,6 @@
 
 #include "models/subscription_exception.h"
 #include "services/account/device_identity_service.h"
-#include "services/http/http_request.h"
 #include "services/http/http_text_decoder.h"
 #include "services/subscription/subscription_parser.h"
 
@@ -58,7 +57,7 @@ QCoro::Task<ParsedSubscription> SubscriptionService::fetch(QString url)
     HttpReply reply;
     try {
         const QNetworkRequest request = subscriptionRequest(url, headers);
-        reply = co_await sendHttpRequest(m_client, request, "GET", QByteArray(), m_timeLimit);
+        reply = co_await m_client.send(request, "GET", QByteArray(), m_timeLimit);
     } catch (const std::exception &failure) {
         throw SubscriptionException(QStringLiteral("network_error: ") + QString::fromUtf8(failure.what()));
     }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "models/parsed_subscription.h"
+#include "services/http/http_client.h"
 
 #include <QCoro/QCoroTask>
-#include <QNetworkAccessManager>
 #include <QString>
 
 #include <chrono>
@@ -16,10 +16,13 @@ class DeviceIdentityService;
 // reads it into usable profiles and usage data. Every failure is a
 // SubscriptionException whose code the screens turn into a message:
 // "network_error: …", "http_<status>", "parse_error: …", "no_usable_profiles",
-// "empty_subscription".
+// "empty_subscription". A body over kMaxReplyBytes is a "network_error: ".
 class SubscriptionService {
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeLimit{30'000};
+    // Far above any real subscription (thousands of servers fit in one
+    // mebibyte), far below what would strain the client's memory.
+    static constexpr qint64 kMaxReplyBytes = 16 * 1024 * 1024;
 
     explicit SubscriptionService(DeviceIdentityService &identity);
 
@@ -29,7 +32,7 @@ public:
     QCoro::Task<ParsedSubscription> fetch(QString url);
 
 private:
-    QNetworkAccessManager m_client;  // apart from the API client's
+    HttpClient m_client{kMaxReplyBytes};  // apart from the API client's
     DeviceIdentityService &m_identity;
     std::chrono::milliseconds m_timeLimit = kDefaultTimeLimit;
 };

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "services/http/http_request.h"
+
+#include <QNetworkAccessManager>
+
+namespace morva {
+
+// One HTTP client with connections of its own. It keeps and sends no cookies,
+// so nothing a server sets outlives the request (a sign-out leaves no trace
+// here), and it refuses reply bodies larger than its ceiling.
+class HttpClient {
+public:
+    explicit HttpClient(qint64 maxBodyBytes);
+
+    qint64 maxBodyBytes() const { return m_maxBodyBytes; }
+
+    // See sendHttpRequest.
+    QCoro::Task<HttpReply> send(QNetworkRequest request, QByteArray verb, QByteArray body,
+                                std::chrono::milliseconds timeLimit);
+
+private:
+    QNetworkAccessManager m_manager;
+    qint64 m_maxBodyBytes;
+};
+
+} // namespace morva
