@@ -4,6 +4,7 @@
 #include "models/announcement.h"
 #include "models/user.h"
 #include "providers/auth_provider.h"
+#include "utils/json_depth.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -199,6 +200,34 @@ private slots:
         body += QByteArray(ApiService::kMaxReplyBytes - body.size(), ' ');
         f.service.setOverride(kMe, {200, "application/json", body, 0, 1});
         QCOMPARE(textMember(awaitTask(f.api->me())["user"], "id"), QStringLiteral("u-1"));
+        awaitTask(f.storage->clearTokens());
+    }
+
+    void deeplyNestedReplyIsInvalid_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("at the limit") << json::kMaxNesting << true;
+        QTest::newRow("one level more") << json::kMaxNesting + 1 << false;
+        QTest::newRow("deep enough to exhaust the stack") << 300'000 << false;
+    }
+
+    void deeplyNestedReplyIsInvalid()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, accepted);
+        ServiceFixture f;
+        f.signInDirectly();
+        // The envelope and `data` are the first two levels.
+        const QByteArray body = R"({"success":true,"data":{"user":)" + accountNestedTo(depth - 2) + "}}";
+        f.service.setOverride(kMe, {200, "application/json", body, 0, 1});
+        if (accepted) {
+            QCOMPARE(textMember(awaitTask(f.api->me())["user"], "id"), QStringLiteral("u-1001"));
+        } else {
+            const ApiException failure = apiFailureOf(f.api->me());
+            QCOMPARE(failure.statusCode(), 200);
+            QCOMPARE(failure.error(), QStringLiteral("invalid_response"));
+        }
         awaitTask(f.storage->clearTokens());
     }
 

@@ -2,6 +2,7 @@
 // the preferences file, seen through StorageService and SettingsProvider.
 #include "account_fixture.h"
 #include "providers/settings_provider.h"
+#include "utils/json_depth.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -57,6 +58,28 @@ private slots:
         awaitTask(corrupt.saveUserData(Json::array({1, 2})));
         QCOMPARE(awaitTask(corrupt.getUserData()), std::nullopt);
         awaitTask(corrupt.clearTokens());
+    }
+
+    void userDataNestedTooDeepReadsAsAbsent_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("present");
+        QTest::newRow("at the limit") << json::kMaxNesting << true;
+        QTest::newRow("one level more") << json::kMaxNesting + 1 << false;
+    }
+
+    void userDataNestedTooDeepReadsAsAbsent()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, present);
+        StorageFixture f;
+        const QString serviceName = QStringLiteral("MorvaVPN-test-deep-") + QUuid::createUuid().toString(QUuid::Id128);
+        KeychainKeyStore keys(serviceName);
+        awaitTask(keys.write(QStringLiteral("user_data"), QString::fromLatin1(accountNestedTo(depth))));
+        StorageService storage(std::make_unique<KeychainKeyStore>(serviceName),
+                               std::make_unique<JsonPreferencesStore>(f.preferencesPath));
+        QCOMPARE(awaitTask(storage.getUserData()).has_value(), present);
+        awaitTask(keys.remove(QStringLiteral("user_data")));
     }
 
     void settingsKeepTheirType_data()

@@ -151,6 +151,15 @@ struct ServiceFixture : StorageFixture {
     }
 };
 
+// An account object whose arrays and objects nest exactly `depth` levels
+// (the object itself is the first; at least two), deep in an extra member.
+inline QByteArray accountNestedTo(int depth)
+{
+    const int arrays = depth - 1;
+    return R"({"id":"u-1001","email":"user@example.com","extra":)" + QByteArray(arrays, '[')
+        + QByteArray(arrays, ']') + "}";
+}
+
 inline std::optional<QString> stored(QCoro::Task<std::optional<QString>> read)
 {
     return awaitTask(std::move(read));

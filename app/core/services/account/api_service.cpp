@@ -3,6 +3,7 @@
 #include "services/account/device_identity_service.h"
 #include "services/http/http_text_decoder.h"
 #include "services/account/storage_service.h"
+#include "utils/json_depth.h"
 
 #include <QUrl>
 
@@ -28,8 +29,13 @@ std::optional<Json> replyObject(const HttpReply &reply)
     } catch (const TextDecodingError &) {
         return std::nullopt;
     }
-    std::optional<Json> parsed = parseJson(text);
-    if (!parsed || !parsed->is_object())
+    // Copying or encoding JSON recurses once per level: a reply nested
+    // deeper than any real one is refused before it is parsed.
+    const std::string utf8 = text.toStdString();
+    if (!json::nestingWithin(utf8))
+        return std::nullopt;
+    Json parsed = Json::parse(utf8, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object())
         return std::nullopt;
     return parsed;
 }

@@ -31,8 +31,9 @@ public:
 // store nothing.
 //
 // Network failures, time-outs and replies over kMaxReplyBytes throw
-// NetworkError, wrong member types ApiFormatError. Error texts never carry
-// tokens or passwords.
+// NetworkError, wrong member types ApiFormatError. A reply nested deeper than
+// json::kMaxNesting is "invalid_response". Error texts never carry tokens or
+// passwords.
 class ApiService {
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeLimit{30'000};

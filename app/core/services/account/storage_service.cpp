@@ -1,5 +1,7 @@
 #include "services/account/storage_service.h"
 
+#include "utils/json_depth.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -123,7 +125,8 @@ QCoro::Task<void> StorageService::setRefreshToken(QString token)
 QCoro::Task<std::optional<Json>> StorageService::getUserData()
 {
     const std::optional<QString> stored = co_await m_secure->read(kUserDataKey);
-    if (!stored)
+    // An entry nested too deep to copy safely counts as corrupt.
+    if (!stored || !json::nestingWithin(stored->toStdString()))
         co_return std::nullopt;
     std::optional<Json> parsed = parseJson(*stored);
     if (!parsed || !parsed->is_object())

@@ -37,7 +37,8 @@ public:
     QCoro::Task<std::optional<QString>> getRefreshToken();
     QCoro::Task<void> setRefreshToken(QString token);
 
-    // The cached account object; nothing when none is stored or it is not a JSON object.
+    // The cached account object; nothing when none is stored, it is not a JSON
+    // object, or it nests deeper than json::kMaxNesting.
     QCoro::Task<std::optional<Json>> getUserData();
     QCoro::Task<void> saveUserData(Json user);
 
