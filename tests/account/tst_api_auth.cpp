@@ -445,6 +445,31 @@ private slots:
         awaitTask(f.storage->clearTokens());
     }
 
+    void unreadableAccountFromTheServiceSignsOut_data()
+    {
+        QTest::addColumn<QByteArray>("account");
+        QTest::newRow("id not text") << QByteArray(R"({"id":5,"email":"user@example.com"})");
+        QTest::newRow("no e-mail") << QByteArray(R"({"id":"u-1001"})");
+        QTest::newRow("not an object") << QByteArray(R"("u-1001")");
+    }
+
+    void unreadableAccountFromTheServiceSignsOut()
+    {
+        QFETCH(QByteArray, account);
+        ServiceFixture f;
+        f.signInDirectly();
+        awaitTask(f.storage->saveUserData(Json{{"id", "u-1001"}, {"email", kUser.toStdString()}}));
+        f.service.setOverride(kMe, {200, "application/json", R"({"success":true,"data":{"user":)" + account + "}}"});
+        AuthProvider auth(*f.api, *f.storage, DemoAccount{});
+
+        awaitTask(auth.checkAuth());
+        QVERIFY(auth.initialized());
+        QVERIFY(!auth.isLoading());
+        QVERIFY(!auth.isAuthenticated());
+        QCOMPARE(auth.user(), std::nullopt);
+        awaitTask(f.storage->clearTokens());
+    }
+
     void serviceRefusalAtStartSignsOut_data()
     {
         QTest::addColumn<int>("meStatus");

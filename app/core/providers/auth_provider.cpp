@@ -105,9 +105,12 @@ QCoro::Task<void> AuthProvider::checkAuth()
             m_isAuthenticated = false;
         } else if (confirmed && confirmed->is_object()) {
             const auto account = confirmed->find("user");
-            std::optional<User> user =
-                account != confirmed->end() ? User::fromJson(*account) : std::nullopt;
-            if (user) {
+            if (account != confirmed->end() && !account->is_null()) {
+                // An account the service sends but that cannot be read is an
+                // unexpected failure: the cached one is no longer trusted.
+                std::optional<User> user = User::fromJson(*account);
+                if (!user)
+                    throw ApiFormatError("the service's account record cannot be read");
                 m_user = std::move(user);
                 m_isAuthenticated = true;
                 co_await m_storage.saveUserData(*account);
