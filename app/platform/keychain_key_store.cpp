@@ -21,34 +21,47 @@ std::unique_ptr<JobType> makeJob(const QString &serviceName, const QString &key)
     return job;
 }
 
-QCoro::Task<void> runJob(QKeychain::Job &job)
+SecureStoreError storeError(const char *operation, const QString &key, const QString &reason)
+{
+    // The reason names the failure, never the stored value.
+    return SecureStoreError(QStringLiteral("secure store: cannot %1 \"%2\": %3")
+                                .arg(QLatin1String(operation), key, reason)
+                                .toStdString());
+}
+
+// Runs the job and waits at most `limit` for it. A job that did not finish is
+// handed over to itself: the keychain backend still holds a pointer to it and
+// may answer later, so it must not be deleted before it finishes.
+template<typename JobType>
+QCoro::Task<void> runJob(std::unique_ptr<JobType> &job, const char *operation, std::chrono::milliseconds limit)
 {
     // Started from the event loop, so that a job finishing at once cannot
     // signal before this coroutine listens.
-    QTimer::singleShot(0, &job, [&job] { job.start(); });
-    co_await qCoro(&job, &QKeychain::Job::finished);
-}
-
-SecureStoreError storeError(const char *operation, const QString &key, const QKeychain::Job &job)
-{
-    // The job's message names the failure, never the stored value.
-    return SecureStoreError(QStringLiteral("secure store: cannot %1 \"%2\": %3")
-                                .arg(QLatin1String(operation), key, job.errorString())
-                                .toStdString());
+    QKeychain::Job *started = job.get();
+    QTimer::singleShot(0, started, [started] { started->start(); });
+    const auto finished = co_await qCoro(started, &QKeychain::Job::finished, limit);
+    if (finished)
+        co_return;
+    const QString key = job->key();
+    job.release()->setAutoDelete(true);
+    throw storeError(operation, key, QStringLiteral("no answer within %1 ms").arg(limit.count()));
 }
 
 } // namespace
 
-KeychainKeyStore::KeychainKeyStore(QString serviceName) : m_serviceName(std::move(serviceName)) {}
+KeychainKeyStore::KeychainKeyStore(QString serviceName, std::chrono::milliseconds timeLimit)
+    : m_serviceName(std::move(serviceName)), m_timeLimit(timeLimit)
+{
+}
 
 QCoro::Task<std::optional<QString>> KeychainKeyStore::read(QString key)
 {
     auto job = makeJob<QKeychain::ReadPasswordJob>(m_serviceName, key);
-    co_await runJob(*job);
+    co_await runJob(job, "read", m_timeLimit);
     if (job->error() == QKeychain::EntryNotFound)
         co_return std::nullopt;
     if (job->error() != QKeychain::NoError)
-        throw storeError("read", key, *job);
+        throw storeError("read", key, job->errorString());
     co_return job->textData();
 }
 
@@ -56,17 +69,17 @@ QCoro::Task<void> KeychainKeyStore::write(QString key, QString value)
 {
     auto job = makeJob<QKeychain::WritePasswordJob>(m_serviceName, key);
     job->setTextData(value);
-    co_await runJob(*job);
+    co_await runJob(job, "write", m_timeLimit);
     if (job->error() != QKeychain::NoError)
-        throw storeError("write", key, *job);
+        throw storeError("write", key, job->errorString());
 }
 
 QCoro::Task<void> KeychainKeyStore::remove(QString key)
 {
     auto job = makeJob<QKeychain::DeletePasswordJob>(m_serviceName, key);
-    co_await runJob(*job);
+    co_await runJob(job, "delete", m_timeLimit);
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
-        throw storeError("delete", key, *job);
+        throw storeError("delete", key, job->errorString());
 }
 
 } // namespace morva

@@ -87,7 +87,10 @@ public:
 // to the real keychain.
 class SwitchableKeyStore final : public SecureKeyStore {
 public:
-    explicit SwitchableKeyStore(QString serviceName) : m_real(std::move(serviceName)) {}
+    SwitchableKeyStore(QString serviceName, std::chrono::milliseconds timeLimit)
+        : m_real(std::move(serviceName), timeLimit)
+    {
+    }
     bool failReads = false;
     bool failWrites = false;
 
@@ -117,10 +120,10 @@ struct StorageFixture {
     SwitchableKeyStore *keys = nullptr;
     std::unique_ptr<StorageService> storage;
 
-    StorageFixture()
+    explicit StorageFixture(std::chrono::milliseconds keyStoreLimit = KeychainKeyStore::kDefaultTimeLimit)
     {
         auto keyStore = std::make_unique<SwitchableKeyStore>(
-            QStringLiteral("MorvaVPN-test-") + QUuid::createUuid().toString(QUuid::Id128));
+            QStringLiteral("MorvaVPN-test-") + QUuid::createUuid().toString(QUuid::Id128), keyStoreLimit);
         keys = keyStore.get();
         storage = std::make_unique<StorageService>(std::move(keyStore),
                                                    std::make_unique<JsonPreferencesStore>(preferencesPath));
@@ -134,7 +137,9 @@ struct ServiceFixture : StorageFixture {
     DeviceIdentityService identity{*storage, device};
     std::unique_ptr<ApiService> api;
 
-    explicit ServiceFixture(std::chrono::milliseconds timeLimit = std::chrono::milliseconds(2000))
+    explicit ServiceFixture(std::chrono::milliseconds timeLimit = std::chrono::milliseconds(2000),
+                            std::chrono::milliseconds keyStoreLimit = KeychainKeyStore::kDefaultTimeLimit)
+        : StorageFixture(keyStoreLimit)
     {
         if (!service.listen())
             qFatal("the stand-in service cannot listen");
