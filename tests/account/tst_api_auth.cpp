@@ -318,8 +318,8 @@ private slots:
         QTRY_COMPARE(f.service.requestsTo(kRefresh).size(), 1);
         awaitTask(auth.logout());
 
+        // The call ends only after the refresh reply has been handled.
         QVERIFY_THROWS_EXCEPTION(ApiException, awaitTask(std::move(pending)));
-        QTest::qWait(100);
         QCOMPARE(stored(f.storage->getAccessToken()), std::nullopt);
         QCOMPARE(stored(f.storage->getRefreshToken()), std::nullopt);
     }
