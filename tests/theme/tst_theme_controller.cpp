@@ -73,8 +73,14 @@ void ThemeControllerTest::fadeMovesColoursThenStops()
     QCOMPARE(f.context().colors, quarter.colors());
     QCOMPARE(f.page(), quarter.colorScheme().pageBackground);
     QCOMPARE(QApplication::palette().color(QPalette::Window), quarter.colorScheme().pageBackground);
+    QCOMPARE(qApp->styleSheet(), quarter.styleSheet());
 
-    f.ticker->advance(100);
+    // Between steps of the style sheet only the palette and the context move.
+    f.ticker->advance(10);
+    QCOMPARE(f.context().colors, AppColors::dark().lerp(&AppColors::light(), 0.3));
+    QCOMPARE(qApp->styleSheet(), quarter.styleSheet());
+
+    f.ticker->advance(90);
     QVERIFY(!f.context().dark);  // past the middle
     QVERIFY(f.controller->isFading());
 

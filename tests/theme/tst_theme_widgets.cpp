@@ -5,7 +5,9 @@
 #include "ui/theme/theme_selectors.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyleOptionButton>
@@ -77,6 +79,8 @@ class ThemeWidgetsTest : public QObject {
 private slots:
     void componentsTakeTheThemesColours_data();
     void componentsTakeTheThemesColours();
+    void menusAndDialogsTakeTheThemesColours_data();
+    void menusAndDialogsTakeTheThemesColours();
 };
 
 void ThemeWidgetsTest::componentsTakeTheThemesColours_data()
@@ -139,6 +143,61 @@ void ThemeWidgetsTest::componentsTakeTheThemesColours()
     QCOMPARE(actual, expected);
     // Unfocused fields keep a single-pixel border.
     QCOMPARE(at(11, 155), expected.at(3));
+}
+
+void ThemeWidgetsTest::menusAndDialogsTakeTheThemesColours_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("expected");
+
+    // menu fill, menu outline, dialog fill, dialog outline, dialog title ink
+    QTest::newRow("dark") << QStringLiteral("dark")
+                          << QStringList{"#12161f", "#242b39", "#12161f", "#242b39", "#eceff5"};
+    QTest::newRow("light") << QStringLiteral("light")
+                           << QStringList{"#ffffff", "#e2e6ef", "#ffffff", "#e2e6ef", "#0a0d14"};
+}
+
+void ThemeWidgetsTest::menusAndDialogsTakeTheThemesColours()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, expected);
+
+    QWidget root;
+    auto ticker = std::make_unique<test::ManualTicker>();
+    test::ManualTicker *frames = ticker.get();
+    ThemeController controller(&root, nullptr, std::move(ticker));
+    controller.setMode(mode);
+    frames->advance(ThemeController::kFadeMs);
+
+    QMenu menu(&root);
+    menu.addAction(QStringLiteral("Türkçe"));
+    menu.addAction(QStringLiteral("English"));
+    const QImage menuImage = menu.grab().toImage();
+
+    QDialog dialog(&root);
+    dialog.resize(240, 120);
+    auto *title = new QLabel(QStringLiteral("HHHHHHHH"), &dialog);
+    theme::setVariant(title, theme::kDialogTitle);
+    title->setGeometry(20, 20, 200, 40);
+    const QImage dialogImage = dialog.grab().toImage();
+    test::keepGrab(menuImage, QStringLiteral("menu-") + mode);
+    test::keepGrab(dialogImage, QStringLiteral("dialog-") + mode);
+
+    // The title's ink: its pixel farthest in lightness from the dialog's fill.
+    const int fill = dialogImage.pixelColor(120, 5).lightness();
+    QColor ink = dialogImage.pixelColor(120, 5);
+    for (int y = 20; y < 60; ++y) {
+        for (int x = 20; x < 220; ++x) {
+            const QColor pixel = dialogImage.pixelColor(x, y);
+            if (qAbs(pixel.lightness() - fill) > qAbs(ink.lightness() - fill))
+                ink = pixel;
+        }
+    }
+    const QStringList actual{menuImage.pixelColor(menuImage.width() - 3, 3).name(), menuImage.pixelColor(0, 3).name(),
+                             dialogImage.pixelColor(120, 5).name(), dialogImage.pixelColor(0, 60).name(), ink.name()};
+    QCOMPARE(actual, expected);
+    QCOMPARE(title->font().pixelSize(), 17);
+    QCOMPARE(title->font().weight(), QFont::DemiBold);
 }
 
 QTEST_MAIN(ThemeWidgetsTest)

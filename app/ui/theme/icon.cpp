@@ -28,7 +28,9 @@ const QPainterPath &glyphPath(char32_t codepoint)
         return *found;
 
     QPainterPath path;
-    static const QRawFont font(iconFontData(), kEm);
+    // Registered with the application as well, for texts set in the icon font.
+    static const bool registered = !iconFontFamily().isEmpty();
+    static const QRawFont font(registered ? iconFontData() : QByteArray(), kEm);
     if (font.isValid()) {
         const QList<quint32> indexes = font.glyphIndexesForString(QString::fromUcs4(&codepoint, 1));
         if (!indexes.isEmpty() && indexes.first() != 0)

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <cmath>
+
 namespace morva {
 
 namespace {
@@ -84,14 +86,25 @@ void ThemeController::onFrame(qint64 elapsedMs)
         show(shared(*m_target));
         return;
     }
-    show(std::make_shared<const AppTheme>(m_fadeFrom->lerp(*m_target, t)));
+    auto theme = std::make_shared<const AppTheme>(m_fadeFrom->lerp(*m_target, t));
+    // Applying a style sheet polishes every widget again, which costs far
+    // more than a frame; standard widgets therefore move in a few steps
+    // while the palette and the painted controls move every frame.
+    const double step = std::floor(t * kStyleSheetSteps) / kStyleSheetSteps;
+    show(theme, step == t ? *theme : m_fadeFrom->lerp(*m_target, step));
 }
 
 void ThemeController::show(std::shared_ptr<const AppTheme> theme)
 {
+    const AppTheme &sheetTheme = *theme;
+    show(std::move(theme), sheetTheme);
+}
+
+void ThemeController::show(std::shared_ptr<const AppTheme> theme, const AppTheme &sheetTheme)
+{
     m_current = std::move(theme);
     QApplication::setPalette(m_current->palette());
-    QString sheet = m_current->styleSheet();
+    QString sheet = sheetTheme.styleSheet();
     if (sheet != m_styleSheet) {
         m_styleSheet = std::move(sheet);
         qApp->setStyleSheet(m_styleSheet);

@@ -19,8 +19,9 @@ class SystemAppearance;
 // Shows the application in the theme its mode asks for. It installs the
 // theme's fonts and widget style once, then keeps the application palette and
 // style sheet and the ThemeContext on the root in step with the theme. A
-// change of theme cross-fades over 200 ms, linearly, through AppTheme::lerp;
-// a change during a fade starts a new one from the colours on screen. In
+// change of theme cross-fades over 200 ms, linearly, through AppTheme::lerp:
+// the palette and the ThemeContext every frame, the style sheet in a few
+// steps. A change during a fade starts a new one from the colours on screen. In
 // "system" mode it follows `appearance` and its later changes; the system's
 // reduced-motion request is passed on in the ThemeContext.
 //
@@ -31,6 +32,8 @@ class ThemeController : public QObject {
 
 public:
     static constexpr int kFadeMs = 200;
+    // How many times the application style sheet changes during a fade.
+    static constexpr int kStyleSheetSteps = 4;
 
     // `appearance` may be null ("system" then shows the dark theme) and must
     // outlive the controller; `ticker` drives fades (null: a timer).
@@ -57,6 +60,8 @@ private:
     void update();
     void onFrame(qint64 elapsedMs);
     void show(std::shared_ptr<const AppTheme> theme);
+    // `sheetTheme` gives the style sheet, `theme` everything else.
+    void show(std::shared_ptr<const AppTheme> theme, const AppTheme &sheetTheme);
     void publishContext();
     bool reducedMotion() const;
 
