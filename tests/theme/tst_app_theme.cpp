@@ -47,6 +47,10 @@ void AppThemeTest::colorsLerp()
     QCOMPARE(dark.lerp(nullptr, 0.5), dark);
     QCOMPARE(dark.lerp(&light, 0.0), dark);
     QCOMPARE(dark.lerp(&light, 1.0), light);
+    // Fractions outside 0 to 1 stay at the ends; one that is not a number changes nothing.
+    QCOMPARE(dark.lerp(&light, -0.5), dark);
+    QCOMPARE(dark.lerp(&light, 1.5), light);
+    QCOMPARE(dark.lerp(&light, qQNaN()), dark);
 
     // Half way, channel by channel: #12161F and #FFFFFF meet at #89 8B 8F.
     const AppColors middle = dark.lerp(&light, 0.5);
@@ -64,6 +68,7 @@ void AppThemeTest::themeLerpMovesEveryColourAndKeepsShapes()
     const AppTheme &light = AppTheme::light();
     QVERIFY(dark.lerp(light, 0.0) == dark);
     QVERIFY(dark.lerp(light, 1.0) == light);
+    QVERIFY(dark.lerp(light, qQNaN()) == dark);
 
     const AppTheme early = dark.lerp(light, 0.25);
     const AppTheme late = dark.lerp(light, 0.75);

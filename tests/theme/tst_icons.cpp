@@ -44,6 +44,7 @@ private slots:
     void glyphNamesMatchTheFontsStyleSheet();
     void iconsAreDistinct();
     void iconFollowsTheRectItIsGiven();
+    void badSizesGiveNoPixmap();
 };
 
 void IconTest::everyIconDrawsInItsColour_data()
@@ -121,6 +122,14 @@ void IconTest::iconFollowsTheRectItIsGiven()
     QCOMPARE(countInk(topLeft, Qt::red).inked, 0);
     QCOMPARE(countInk(rightTop, Qt::red).inked, 0);
     QVERIFY(countInk(image.copy(32, 32, 32, 32), Qt::red).inked > 200);
+}
+
+void IconTest::badSizesGiveNoPixmap()
+{
+    QVERIFY(iconPixmap(IconName::Shield, 0, Qt::black).isNull());
+    QVERIFY(iconPixmap(IconName::Shield, -8, Qt::black).isNull());
+    QVERIFY(iconPixmap(IconName::Shield, 16, Qt::black, 0.0).isNull());
+    QVERIFY(icon(IconName::Shield, 0, Qt::black).isNull());
 }
 
 QTEST_MAIN(IconTest)

@@ -29,8 +29,11 @@ const AppColors &AppColors::light()
 
 AppColors AppColors::lerp(const AppColors *other, double t) const
 {
-    if (other == nullptr)
+    // Also a fraction that is not a number leaves the set as it is.
+    if (other == nullptr || !(t > 0.0))
         return *this;
+    if (t >= 1.0)
+        return *other;
     return AppColors{mix(surface, other->surface, t),         mix(surfaceAlt, other->surfaceAlt, t),
                      mix(border, other->border, t),           mix(textPrimary, other->textPrimary, t),
                      mix(textSecondary, other->textSecondary, t), mix(textMuted, other->textMuted, t)};

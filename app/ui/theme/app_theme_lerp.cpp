@@ -148,7 +148,7 @@ struct Blend {
 
 AppTheme AppTheme::lerp(const AppTheme &other, double t) const
 {
-    if (t <= 0.0)
+    if (!(t > 0.0))
         return *this;
     if (t >= 1.0)
         return other;

@@ -72,6 +72,8 @@ void paintIcon(QPainter &painter, IconName name, const QRectF &rect, const QColo
 
 QPixmap iconPixmap(IconName name, int size, const QColor &colour, qreal devicePixelRatio)
 {
+    if (size <= 0 || !(devicePixelRatio > 0.0))
+        return QPixmap();
     const int side = qMax(1, qRound(size * devicePixelRatio));
     QPixmap pixmap(side, side);
     pixmap.setDevicePixelRatio(devicePixelRatio);
