@@ -17,13 +17,13 @@ QFont interFont(int pixelSize, int weight, double letterSpacing = 0.0)
 
 // The text styles both themes share but for their colours; `colour` is
 // given per role (an invalid colour: left to the toolkit).
-struct TextRoleSpec {
+struct TextRoleMetrics {
     int size;
     int weight;
     double letterSpacing;
 };
 
-constexpr std::array<TextRoleSpec, kTextRoleCount> kTextRoles{{
+constexpr std::array<TextRoleMetrics, kTextRoleCount> kTextRoles{{
     {34, 700, -0.8},  // display large
     {28, 700, -0.5},  // display medium
     {24, 600, -0.3},  // headline large
@@ -59,10 +59,10 @@ void AppThemeBuilder::textStyles(AppTheme &theme, const std::array<QColor, kText
     // The toolkit's own text colour stands in for the roles a theme leaves open.
     const QColor toolkitText = theme.m_scheme.onSurface;
     for (size_t i = 0; i < kTextRoles.size(); ++i) {
-        const TextRoleSpec &spec = kTextRoles[i];
+        const TextRoleMetrics &metrics = kTextRoles[i];
         const double spacing =
-            (!theme.isDark() && static_cast<TextRole>(i) == TextRole::HeadlineMedium) ? 0.0 : spec.letterSpacing;
-        theme.m_text[i] = TextStyle{interFont(spec.size, spec.weight, spacing),
+            (!theme.isDark() && static_cast<TextRole>(i) == TextRole::HeadlineMedium) ? 0.0 : metrics.letterSpacing;
+        theme.m_text[i] = TextStyle{interFont(metrics.size, metrics.weight, spacing),
                                     colours[i].isValid() ? colours[i] : toolkitText};
     }
 }
