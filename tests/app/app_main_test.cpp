@@ -3,6 +3,7 @@
 
 #include "app_main.h"
 #include "platform/json_preferences_store.h"
+#include "platform/memory_stores.h"
 #include "platform/platform_services.h"
 #include "platform/qt_window_manager.h"
 #include "providers/auth_provider.h"
@@ -23,34 +24,6 @@
 namespace morva {
 
 namespace {
-
-class MemoryKeyStore final : public SecureKeyStore {
-public:
-    std::map<QString, QString> entries;
-    QCoro::Task<std::optional<QString>> read(QString key) override
-    {
-        const auto found = entries.find(key);
-        co_return found == entries.end() ? std::nullopt : std::optional(found->second);
-    }
-    QCoro::Task<void> write(QString key, QString value) override
-    {
-        entries[key] = value;
-        co_return;
-    }
-    QCoro::Task<void> remove(QString key) override
-    {
-        entries.erase(key);
-        co_return;
-    }
-};
-
-class FixedDeviceInfo final : public DeviceInfo {
-public:
-    QCoro::Task<DeviceDetails> details() override
-    {
-        co_return DeviceDetails{QStringLiteral("Test Machine"), QStringLiteral("Linux"), QStringLiteral("linux"), 12, 0, 0};
-    }
-};
 
 struct Counted : QObject {
     static inline QStringList events;

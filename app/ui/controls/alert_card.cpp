@@ -22,29 +22,19 @@ namespace {
 
 constexpr qreal kMessageLineHeight = 1.45;
 
-QFont interFont(int pixelSize, QFont::Weight weight, qreal letterSpacing = 0)
-{
-    QFont font(QString::fromLatin1(kThemeFontFamily));
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    if (letterSpacing != 0)
-        font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
-    return font;
-}
-
 QFont titleFont()
 {
-    return interFont(18, QFont::Bold, 0.2);
+    return themeFont(18, 700, 0.2);
 }
 
 QFont messageFont()
 {
-    return interFont(14, QFont::Normal);
+    return themeFont(14, 400);
 }
 
 QFont buttonFont()
 {
-    return interFont(15, QFont::DemiBold, 0.3);
+    return themeFont(15, 600, 0.3);
 }
 
 // Lays out `text` centred in `width`, every line `lineFactor` × the font size

@@ -50,24 +50,14 @@ constexpr int kMenuWidthStep = 56;
 constexpr int kScreenMargin = 8;
 constexpr double kStateLayerOpacity = 0.08;
 
-QFont interFont(int pixelSize, QFont::Weight weight, qreal letterSpacing = 0)
-{
-    QFont font(QString::fromLatin1(kThemeFontFamily));
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    if (letterSpacing != 0)
-        font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
-    return font;
-}
-
 QFont codeFont()
 {
-    return interFont(13, QFont::DemiBold, 0.5);
+    return themeFont(13, 600, 0.5);
 }
 
 QFont nameFont(bool current)
 {
-    return interFont(14, current ? QFont::DemiBold : QFont::Normal);
+    return themeFont(14, current ? 600 : 400);
 }
 
 QColor withOpacity(QColor colour, double opacity)

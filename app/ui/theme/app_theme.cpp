@@ -6,15 +6,6 @@ namespace morva {
 
 namespace {
 
-QFont interFont(int pixelSize, int weight, double letterSpacing = 0.0)
-{
-    QFont font(QString::fromLatin1(kThemeFontFamily));
-    font.setPixelSize(pixelSize);
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
-    return font;
-}
-
 // The text styles both themes share but for their colours; `colour` is
 // given per role (an invalid colour: left to the toolkit).
 struct TextRoleMetrics {
@@ -62,7 +53,7 @@ void AppThemeBuilder::textStyles(AppTheme &theme, const std::array<QColor, kText
         const TextRoleMetrics &metrics = kTextRoles[i];
         const double spacing =
             (!theme.isDark() && static_cast<TextRole>(i) == TextRole::HeadlineMedium) ? 0.0 : metrics.letterSpacing;
-        theme.m_text[i] = TextStyle{interFont(metrics.size, metrics.weight, spacing),
+        theme.m_text[i] = TextStyle{themeFont(metrics.size, metrics.weight, spacing),
                                     colours[i].isValid() ? colours[i] : toolkitText};
     }
 }
@@ -74,7 +65,7 @@ void AppThemeBuilder::components(AppTheme &theme)
     const AppColors &neutral = theme.m_colors;
     const QColor none = Qt::transparent;
     const QMargins buttonPadding(28, 16, 28, 16);
-    const QFont buttonLabel = interFont(15, 600, 0.3);
+    const QFont buttonLabel = themeFont(15, 600, 0.3);
     // Where the light theme sets no colour of its own the toolkit's
     // defaults apply: disabled content at 38 %, disabled fills at 12 % of
     // the text colour.
@@ -93,7 +84,7 @@ void AppThemeBuilder::components(AppTheme &theme)
     c.outlinedButton = ButtonStyle{none,        neutral.textPrimary, none, disabledText, neutral.border, 1,
                                    buttonPadding, buttonLabel};
     c.textButton = ButtonStyle{none, dark ? accent::lightViolet : accent::violet, none, disabledText, none, 0,
-                               QMargins(12, 8, 12, 8), interFont(14, 500)};
+                               QMargins(12, 8, 12, 8), themeFont(14, 500)};
 
     c.inputField = InputFieldStyle{dark ? QColor(0x12161F) : QColor(0xF1F3F8),
                                    dark ? QColor(0x98A1B2) : QColor(0x5A6473),
@@ -121,14 +112,14 @@ void AppThemeBuilder::components(AppTheme &theme)
 
     // The light bar leaves its labels to the toolkit: 14 selected, 12 otherwise.
     c.navigationBar = dark ? NavigationBarStyle{QColor(0x0A0D14), accent::violet, QColor(0x5C6576),
-                                                interFont(11, 600, 0.4), interFont(11, 500, 0.4)}
+                                                themeFont(11, 600, 0.4), themeFont(11, 500, 0.4)}
                            : NavigationBarStyle{QColor(0xFFFFFF), accent::violet, QColor(0x94A3B8),
-                                                interFont(14, 400), interFont(12, 400)};
+                                                themeFont(14, 400), themeFont(12, 400)};
 
     c.card = CardStyle{neutral.surface, neutral.border, 1, QMargins(16, 6, 16, 6)};
-    c.dialog = DialogStyle{neutral.surface, neutral.border, 1, TextStyle{interFont(17, 600), neutral.textPrimary}};
+    c.dialog = DialogStyle{neutral.surface, neutral.border, 1, TextStyle{themeFont(17, 600), neutral.textPrimary}};
     c.appBar = AppBarStyle{accent::violet, QColor(0xFFFFFF),
-                           TextStyle{interFont(17, 700, dark ? 0.2 : 0.0), QColor(0xFFFFFF)}, true};
+                           TextStyle{themeFont(17, 700, dark ? 0.2 : 0.0), QColor(0xFFFFFF)}, true};
 }
 
 AppTheme AppThemeBuilder::build(bool dark)

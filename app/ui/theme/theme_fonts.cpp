@@ -89,4 +89,13 @@ QString iconFontFamily()
     return family;
 }
 
+QFont themeFont(int pixelSize, int weight, double letterSpacing)
+{
+    QFont font(QString::fromLatin1(kThemeFontFamily));
+    font.setPixelSize(pixelSize);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    return font;
+}
+
 } // namespace morva
