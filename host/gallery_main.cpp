@@ -10,6 +10,9 @@
 
 int main(int argc, char *argv[])
 {
+    // Drawn off screen unless a platform is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("morvavpn-gallery"));
 

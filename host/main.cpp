@@ -3,6 +3,7 @@
 #include "register_plugins.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPointer>
 #include <qcoro/qcorotask.h>
 
@@ -11,6 +12,8 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MorvaVPN"));
     QApplication::setOrganizationDomain(QStringLiteral("morvavpn.com"));
+    QApplication::setDesktopFileName(QStringLiteral("com.morvavpn.morvavpn"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/morva-crest.png")));
 
     // Guarded: the application may destroy the window itself (the tray's Quit).
     QPointer<morva::MainWindow> window = new morva::MainWindow;

@@ -44,7 +44,6 @@ QString renderGalleryScreen(const GalleryRequest &request)
     RootOptions options;
     options.redirect = [](const QString &path) { return path; };
     MorvaVPNApp app(root.scope, std::move(options));
-    app.setAttribute(Qt::WA_DontShowOnScreen);
     app.resize(kWindowSize);
     app.show();
     app.router().go(QLatin1Char('/') + request.screen);
