@@ -1,0 +1,330 @@
+// Start-up, memory and CPU of a windowed program, measured from outside.
+//
+//   bench_ui [--runs N] <program> <baseline program>
+//
+// Runs on an X display (run.sh provides Xvfb and a private Secret Service).
+// For each program, N times, each run in its own throw-away HOME and XDG folders:
+//   map    time from spawning the process to the X server reporting its top-level
+//          window titled "MorvaVPN" mapped (MapNotify on the root window; without a
+//          window manager that is the moment the window becomes viewable). It is
+//          not the first painted frame: the program's own painting is not seen here.
+//   rss    VmRSS 3 s after the window is mapped.
+//   cpu    utime+stime deltas from /proc/<pid>/stat as % of one core over
+//          [map, map+1.3 s] (the splash), [map+3 s, map+13 s] (the login location)
+//          and over 30 s after the driver unmaps the window (1 s after unmapping).
+// Medians are printed with the ratio program/baseline. Every wait has a time limit;
+// a program that never shows its window ends the bench with an error.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <csignal>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+constexpr const char *kTitle = "MorvaVPN";
+constexpr auto kMapLimit = std::chrono::seconds(30);
+
+[[noreturn]] void fail(const std::string &message)
+{
+    std::fprintf(stderr, "bench_ui: %s\n", message.c_str());
+    std::exit(1);
+}
+
+struct Sample {
+    double mapSeconds = 0;
+    double rssMiB = 0;
+    double splashCpu = 0;
+    double loginCpu = 0;
+    double hiddenCpu = 0;
+};
+
+// utime + stime of a process in clock ticks.
+long long cpuTicks(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The command name may hold spaces; fields are counted after its closing parenthesis.
+    const auto close = text.rfind(')');
+    if (close == std::string::npos)
+        fail("cannot read /proc/" + std::to_string(pid) + "/stat (did the program exit?)");
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    long long utime = 0;
+    long long stime = 0;
+    // Field 3 (state) is the first after the name; utime and stime are fields 14 and 15.
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index == 14)
+            utime = std::stoll(field);
+        if (index == 15)
+            stime = std::stoll(field);
+    }
+    return utime + stime;
+}
+
+double rssMiB(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    }
+    fail("no VmRSS for process " + std::to_string(pid));
+}
+
+double cpuPercent(long long ticks, Clock::duration span)
+{
+    const double seconds = std::chrono::duration_cast<Seconds>(span).count();
+    return 100.0 * double(ticks) / double(sysconf(_SC_CLK_TCK)) / seconds;
+}
+
+std::optional<pid_t> windowPid(Display *display, Window window)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    std::optional<pid_t> pid;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) == Success
+        && data && count == 1 && format == 32)
+        pid = pid_t(*reinterpret_cast<unsigned long *>(data));
+    if (data)
+        XFree(data);
+    return pid;
+}
+
+bool hasTitle(Display *display, Window window)
+{
+    XTextProperty property{};
+    if (!XGetWMName(display, window, &property) || !property.value)
+        return false;
+    const bool same = std::strcmp(reinterpret_cast<const char *>(property.value), kTitle) == 0;
+    XFree(property.value);
+    return same;
+}
+
+// Waits for the next X event up to the deadline; false when the time is up.
+bool nextEvent(Display *display, XEvent &event, Clock::time_point deadline)
+{
+    while (!XPending(display)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd fd{ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, int(std::min<long long>(left.count(), 100)));
+    }
+    XNextEvent(display, &event);
+    return true;
+}
+
+// Sleeps until the given time, draining X events so the queue stays small.
+void sleepUntil(Display *display, Clock::time_point when)
+{
+    XEvent event;
+    while (nextEvent(display, event, when)) {
+    }
+}
+
+void stop(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < deadline) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+        usleep(20'000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+std::string makeScratch()
+{
+    std::string templ = "/tmp/bench-ui-XXXXXX";
+    if (!mkdtemp(templ.data()))
+        fail("mkdtemp failed");
+    for (const char *sub : {"/home", "/config", "/data", "/cache"}) {
+        const std::string path = templ + sub;
+        if (mkdir(path.c_str(), 0700) != 0)
+            fail("cannot create " + path);
+    }
+    return templ;
+}
+
+Sample runOnce(Display *display, const std::string &program)
+{
+    const std::string scratch = makeScratch();
+    std::vector<std::string> env;
+    for (char **entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (text.rfind("HOME=", 0) && text.rfind("XDG_CONFIG_HOME=", 0) && text.rfind("XDG_DATA_HOME=", 0)
+            && text.rfind("XDG_CACHE_HOME=", 0) && text.rfind("QT_QPA_PLATFORM=", 0))
+            env.push_back(text);
+    }
+    env.push_back("HOME=" + scratch + "/home");
+    env.push_back("XDG_CONFIG_HOME=" + scratch + "/config");
+    env.push_back("XDG_DATA_HOME=" + scratch + "/data");
+    env.push_back("XDG_CACHE_HOME=" + scratch + "/cache");
+    env.push_back("QT_QPA_PLATFORM=xcb");
+    std::vector<char *> envp;
+    for (auto &text : env)
+        envp.push_back(text.data());
+    envp.push_back(nullptr);
+    std::string arg0 = program;
+    char *argv[] = {arg0.data(), nullptr};
+
+    XSync(display, True); // Forget map events of earlier runs.
+    pid_t pid = 0;
+    const auto start = Clock::now();
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+        fail("cannot start " + program);
+
+    // The window of this run: titled "MorvaVPN" and carrying the child's pid.
+    Window window = None;
+    Clock::time_point mapped;
+    const auto deadline = start + kMapLimit;
+    XEvent event;
+    while (window == None) {
+        if (!nextEvent(display, event, deadline)) {
+            stop(pid);
+            fail(program + ": no window titled MorvaVPN mapped within 30 s");
+        }
+        if (event.type != MapNotify)
+            continue;
+        const Window candidate = event.xmap.window;
+        if (hasTitle(display, candidate) && windowPid(display, candidate) == pid) {
+            window = candidate;
+            mapped = Clock::now();
+        }
+    }
+
+    Sample sample;
+    sample.mapSeconds = std::chrono::duration_cast<Seconds>(mapped - start).count();
+    const long long atMap = cpuTicks(pid);
+    sleepUntil(display, mapped + std::chrono::milliseconds(1300));
+    sample.splashCpu = cpuPercent(cpuTicks(pid) - atMap, Clock::now() - mapped);
+
+    sleepUntil(display, mapped + std::chrono::seconds(3));
+    sample.rssMiB = rssMiB(pid);
+    const auto loginStart = Clock::now();
+    const long long atLogin = cpuTicks(pid);
+    sleepUntil(display, loginStart + std::chrono::seconds(10));
+    sample.loginCpu = cpuPercent(cpuTicks(pid) - atLogin, Clock::now() - loginStart);
+
+    // Hidden the way `xdotool windowunmap` hides it.
+    XUnmapWindow(display, window);
+    XFlush(display);
+    sleepUntil(display, Clock::now() + std::chrono::seconds(1));
+    const auto hiddenStart = Clock::now();
+    const long long atHidden = cpuTicks(pid);
+    sleepUntil(display, hiddenStart + std::chrono::seconds(30));
+    sample.hiddenCpu = cpuPercent(cpuTicks(pid) - atHidden, Clock::now() - hiddenStart);
+
+    stop(pid);
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    return sample;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+template <typename Field>
+double medianOf(const std::vector<Sample> &samples, Field field)
+{
+    std::vector<double> values;
+    for (const auto &sample : samples)
+        values.push_back(sample.*field);
+    return median(values);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    int runs = 3;
+    std::vector<std::string> programs;
+    for (int index = 1; index < argc; ++index) {
+        const std::string arg = argv[index];
+        if (arg == "--runs" && index + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++index]));
+        else
+            programs.push_back(arg);
+    }
+    if (programs.size() != 2)
+        fail("usage: bench_ui [--runs N] <program> <baseline program>");
+
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        fail("cannot open the X display (run under Xvfb: bench/ui/run.sh)");
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+
+    std::vector<std::vector<Sample>> results(2);
+    for (int run = 0; run < runs; ++run) {
+        for (size_t which = 0; which < 2; ++which) {
+            const Sample sample = runOnce(display, programs[which]);
+            std::printf("run %d %-12s map %6.1f ms  rss %6.1f MiB  cpu splash %5.1f %%  login %5.2f %%  hidden %5.2f %%\n",
+                        run + 1, which ? "baseline" : "program", sample.mapSeconds * 1000, sample.rssMiB,
+                        sample.splashCpu, sample.loginCpu, sample.hiddenCpu);
+            std::fflush(stdout);
+            results[which].push_back(sample);
+        }
+    }
+
+    struct Row {
+        const char *name;
+        double Sample::*field;
+        double scale;
+        const char *unit;
+        const char *target;
+    };
+    const Row rows[] = {
+        {"start to window mapped", &Sample::mapSeconds, 1000, "ms", "ratio <= 1.3"},
+        {"VmRSS, mapped + 3 s", &Sample::rssMiB, 1, "MiB", "ratio <= 1.6"},
+        {"CPU, splash (1.3 s)", &Sample::splashCpu, 1, "%", ""},
+        {"CPU, login (10 s)", &Sample::loginCpu, 1, "%", ""},
+        {"CPU, hidden (30 s)", &Sample::hiddenCpu, 1, "%", "program 0.0 %"},
+    };
+    std::printf("\nmedian of %d runs       %12s %12s %8s   target\n", runs, "MorvaVPN", "bare window", "ratio");
+    for (const Row &row : rows) {
+        const double program = medianOf(results[0], row.field) * row.scale;
+        const double baseline = medianOf(results[1], row.field) * row.scale;
+        char ratio[32] = "-";
+        if (baseline > 0)
+            std::snprintf(ratio, sizeof ratio, "%.2fx", program / baseline);
+        std::printf("%-24s %9.2f %-3s %8.2f %-3s %8s   %s\n", row.name, program, row.unit, baseline, row.unit,
+                    ratio, row.target);
+    }
+    XCloseDisplay(display);
+    return 0;
+}
