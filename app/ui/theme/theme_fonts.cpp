@@ -35,9 +35,12 @@ int registerInterFaces()
 {
     for (const QString &folder : fontFolders(QStringLiteral("/usr/share/fonts/opentype/inter"))) {
         const QDir dir(folder);
-        // Only the text faces; "InterDisplay-*" is a separate family.
-        const QStringList files = dir.entryList({QStringLiteral("Inter-*.otf"), QStringLiteral("Inter-*.ttf")},
-                                                QDir::Files, QDir::Name);
+        // Only the four upright weights the text styles use (400, 500, 600,
+        // 700): each face loaded costs start-up time and memory.
+        const QStringList files = dir.entryList(
+            {QStringLiteral("Inter-Regular.*"), QStringLiteral("Inter-Medium.*"), QStringLiteral("Inter-SemiBold.*"),
+             QStringLiteral("Inter-Bold.*")},
+            QDir::Files, QDir::Name);
         int registered = 0;
         for (const QString &file : files) {
             if (QFontDatabase::addApplicationFont(dir.filePath(file)) >= 0)
