@@ -159,10 +159,12 @@ QCoro::Task<bool> HelperExchange::_waitUntilReady(QSocketNotifier::Type type)
         notifier->deleteLater();
     };
     const std::unique_ptr<QSocketNotifier, decltype(retire)> notifier(new QSocketNotifier(m_fd, type), retire);
+    SocketReady relay;
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, &relay, [&relay] { emit relay.ready(); });
     while (!m_deadline.hasExpired()) {
         // The timer of one wait may fire a little early; the deadline decides.
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_deadline.remainingTimeAsDuration());
-        if (co_await qCoro(notifier.get(), &QSocketNotifier::activated, left))
+        if (co_await qCoro(&relay, &SocketReady::ready, left))
             co_return true;
     }
     co_return false;

@@ -19,6 +19,16 @@ namespace morva {
 // refuses: it writes "ERR unauthorized" before reading anything and closes, so
 // a client still writing would lose the refusal. Here the answer stays
 // readable after a failed write.
+// Passes a socket notifier's activation on as a signal without arguments.
+// Awaiting QSocketNotifier::activated itself would hand its private-signal
+// tag through QCoro as a null reference.
+class SocketReady : public QObject {
+    Q_OBJECT
+
+signals:
+    void ready();
+};
+
 class HelperExchange {
 public:
     enum class End {
