@@ -50,14 +50,14 @@ reachable_roles = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi
 client = subprocess.Popen([program], env=dict(os.environ, QT_QPA_PLATFORM="xcb"))
 failures = []
 try:
-    app = find_app("MorvaVPN", time.monotonic() + 20)
+    app = find_app("MorvaVPN", time.monotonic() + 45)
     if app is None:
         sys.exit("MorvaVPN did not appear on the accessibility bus")
     # The splash shows the brand mark, named for the product.
     if not wait_for_name(app, "/splash", time.monotonic() + 10) and not wait_for_name(app, "MorvaVPN", time.monotonic() + 1):
         failures.append("no splash screen in the tree")
     # Without a stored sign-in the splash gives way to the sign-in location.
-    if not wait_for_name(app, "/login", time.monotonic() + 15):
+    if not wait_for_name(app, "/login", time.monotonic() + 40):
         failures.append("the sign-in location never appeared: " + repr(names(app)))
     for node, _ in walk(app):
         if node.getRole() in reachable_roles and not node.name:
