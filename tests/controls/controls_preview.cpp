@@ -2,6 +2,7 @@
 // their description: controls_preview <folder>
 
 #include "pixel_probe.h"
+#include "platform/memory_stores.h"
 #include "providers/settings_provider.h"
 #include "services/account/storage_service.h"
 #include "ui/animation/animation_ticker.h"
@@ -26,27 +27,6 @@ using namespace morva;
 
 namespace {
 
-class NoSecrets final : public SecureKeyStore {
-public:
-    QCoro::Task<std::optional<QString>> read(QString) override { co_return std::nullopt; }
-    QCoro::Task<void> write(QString, QString) override { co_return; }
-    QCoro::Task<void> remove(QString) override { co_return; }
-};
-
-class MemoryPreferences final : public PreferencesStore {
-public:
-    void open() override {}
-    std::optional<QVariant> value(const QString &key) const override
-    {
-        const auto found = m_values.find(key);
-        return found == m_values.end() ? std::nullopt : std::optional(found->second);
-    }
-    void setValue(const QString &key, const QVariant &value) override { m_values[key] = value; }
-
-private:
-    std::map<QString, QVariant> m_values;
-};
-
 // Small controls are also written three times enlarged, pixel for pixel.
 void save(QWidget &widget, const QDir &folder, const QString &name, bool enlarged = false)
 {
@@ -65,7 +45,7 @@ int main(int argc, char **argv)
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     QDir().mkpath(folder.path());
 
-    StorageService storage(std::make_unique<NoSecrets>(), std::make_unique<MemoryPreferences>());
+    StorageService storage(std::make_unique<MemoryKeyStore>(), std::make_unique<MemoryPreferences>());
     SettingsProvider settings(storage, QLocale(QLocale::Russian));
     QCoro::waitFor(settings.setLanguage(QStringLiteral("ru")));
 

@@ -2,8 +2,7 @@
 // live in memory.
 
 #include "pixel_probe.h"
-#include "platform/preferences_store.h"
-#include "platform/secure_key_store.h"
+#include "platform/memory_stores.h"
 #include "providers/settings_provider.h"
 #include "services/account/storage_service.h"
 #include "ui/controls/language_switcher.h"
@@ -23,29 +22,10 @@ using namespace morva::testing;
 
 namespace {
 
-class MemoryKeyStore final : public SecureKeyStore {
-public:
-    QCoro::Task<std::optional<QString>> read(QString) override { co_return std::nullopt; }
-    QCoro::Task<void> write(QString, QString) override { co_return; }
-    QCoro::Task<void> remove(QString) override { co_return; }
-};
-
-class MemoryPreferences final : public PreferencesStore {
-public:
-    std::map<QString, QVariant> *values;
-    explicit MemoryPreferences(std::map<QString, QVariant> *store) : values(store) {}
-    void open() override {}
-    std::optional<QVariant> value(const QString &key) const override
-    {
-        const auto found = values->find(key);
-        return found == values->end() ? std::nullopt : std::optional(found->second);
-    }
-    void setValue(const QString &key, const QVariant &value) override { (*values)[key] = value; }
-};
-
 struct Settings {
-    std::map<QString, QVariant> stored;
-    StorageService storage{std::make_unique<MemoryKeyStore>(), std::make_unique<MemoryPreferences>(&stored)};
+    MemoryPreferences *preferences = new MemoryPreferences;  // owned by the storage
+    StorageService storage{std::make_unique<MemoryKeyStore>(), std::unique_ptr<MemoryPreferences>(preferences)};
+    const std::map<QString, QVariant> &stored = preferences->values;
     SettingsProvider provider{storage, QLocale(QLocale::English)};
 
     void choose(const QString &code) { QCoro::waitFor(provider.setLanguage(code)); }
