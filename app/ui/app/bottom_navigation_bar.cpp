@@ -4,6 +4,7 @@
 #include "ui/theme/theme_context.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -57,10 +58,16 @@ void NavigationEntry::paintEvent(QPaintEvent *)
     painter.setPen(colour);
     painter.drawText(QRectF(0, 34, width(), 16), Qt::AlignHCenter | Qt::AlignTop, text());
 
-    if (hasFocus()) {
+    if (hasFocus() && m_keyboardFocus) {
         painter.setPen(QPen(accent::violet, 1));
         painter.drawRect(rect().adjusted(1, 1, -2, -2));
     }
+}
+
+void NavigationEntry::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QAbstractButton::focusInEvent(event);
 }
 
 BottomNavigationBar::BottomNavigationBar(QWidget *parent)

@@ -20,10 +20,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     IconName m_idle;
     IconName m_active;
+    // The focus frame shows only for focus that came from the keyboard.
+    bool m_keyboardFocus = false;
 };
 
 // The shell's fixed bar of four entries. Emits entryTapped also for the entry
