@@ -24,8 +24,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption theme(QStringLiteral("theme"), QStringLiteral("dark or light."), QStringLiteral("THEME"), QStringLiteral("dark"));
     const QCommandLineOption state(QStringLiteral("state"), QStringLiteral("A scripted state of the screen."), QStringLiteral("STATE"));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The PNG to write."), QStringLiteral("FILE"));
-    parser.addOptions({screen, lang, theme, state, out});
+    const QCommandLineOption listStates(QStringLiteral("list-states"), QStringLiteral("Prints the scripted states of a screen, one per line."), QStringLiteral("NAME"));
+    parser.addOptions({screen, lang, theme, state, out, listStates});
     parser.process(application);
+
+    if (parser.isSet(listStates)) {
+        for (const QString &name : morva::galleryStateNames(parser.value(listStates)))
+            std::printf("%s\n", qPrintable(name));
+        return 0;
+    }
 
     if (!parser.isSet(screen) || !parser.isSet(out)) {
         std::fprintf(stderr, "morvavpn-gallery: --screen and --out are required\n");

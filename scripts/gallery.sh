@@ -1,5 +1,5 @@
 #!/bin/sh
-# Renders every screen in every language and theme into a folder:
+# Renders every screen, and each scripted state of it, in every language and theme:
 #   scripts/gallery.sh [output folder]   (default build/gallery)
 set -eu
 cd "$(dirname "$0")/.."
@@ -13,6 +13,10 @@ for screen in splash login register home servers account settings; do
   for lang in en ru tr; do
     for theme in dark light; do
       "$gallery" --screen "$screen" --lang "$lang" --theme "$theme" --out "$out/$screen-$lang-$theme.png"
+      for state in $("$gallery" --list-states "$screen"); do
+        "$gallery" --screen "$screen" --lang "$lang" --theme "$theme" --state "$state" \
+          --out "$out/$screen-$state-$lang-$theme.png"
+      done
     done
   done
 done

@@ -3,7 +3,7 @@
 #include "account_fixture.h"
 #include "models/subscription_exception.h"
 #include "providers/vpn_provider.h"
-#include "scripted_engine.h"
+#include "ui/gallery/scripted_engine.h"
 #include "services/subscription/subscription_service.h"
 
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
 #include "providers/vpn_provider.h"
-#include "scripted_engine.h"
+#include "ui/gallery/scripted_engine.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -152,6 +152,19 @@ void VpnProvider::setDemoMode(bool on)
     _setState(VpnState::disconnected);
 }
 
+void VpnProvider::showPreview(const VpnPreview &preview)
+{
+    m_state = preview.state;
+    m_profiles = preview.profiles;
+    m_selected = preview.selected;
+    m_announcement = preview.announcement;
+    m_errorCode = preview.errorCode;
+    m_uploadBytes = preview.uploadBytes;
+    m_downloadBytes = preview.downloadBytes;
+    m_connectedAt = preview.connectedAt;
+    _safeNotify();
+}
+
 void VpnProvider::dispose()
 {
     if (m_disposed)

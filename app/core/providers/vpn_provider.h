@@ -34,6 +34,19 @@ struct VpnProviderTimings {
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 };
 
+// Everything the screens read from VpnProvider, for showing a screen in a
+// chosen state without an engine or a service behind it.
+struct VpnPreview {
+    VpnState state = VpnState::disconnected;
+    QList<VpnProfile> profiles;
+    std::optional<VpnProfile> selected;
+    std::optional<Announcement> announcement;
+    std::optional<QString> errorCode;
+    std::int64_t uploadBytes = 0;
+    std::int64_t downloadBytes = 0;
+    std::optional<QDateTime> connectedAt;
+};
+
 // The one observable holder of the connection state. Screens and the tray read
 // its fields, call connect/disconnect/switchTo and redraw on changed().
 //
@@ -56,6 +69,9 @@ public:
     // Selects a server and reconnects when a connection is active.
     QCoro::Task<> switchTo(VpnProfile profile);
     void setDemoMode(bool on);
+    // For the gallery and interface tests only: replaces what the screens read
+    // and notifies once. Running operations are left to finish on their own.
+    void showPreview(const VpnPreview &preview);
     void dispose();
 
     // Fetches the subscription and keeps the selection by name; sets errorCode on failure.

@@ -3,6 +3,7 @@
 #include "providers/settings_provider.h"
 #include "ui/app/morva_vpn_app.h"
 #include "ui/app/router.h"
+#include "ui/gallery/gallery_states.h"
 #include "ui/gallery/scripted_root.h"
 #include "ui/theme/theme_controller.h"
 
@@ -17,7 +18,23 @@ namespace {
 
 constexpr QSize kWindowSize(460, 860);
 
+void settle(MorvaVPNApp &app, int minimumMs)
+{
+    QElapsedTimer settling;
+    settling.start();
+    while (settling.elapsed() < minimumMs || app.theme().isFading())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 } // namespace
+
+QStringList galleryStateNames(const QString &screen)
+{
+    QStringList names;
+    for (const GalleryState &state : galleryStates(screen))
+        names << state.name;
+    return names;
+}
 
 QStringList galleryScreens()
 {
@@ -36,6 +53,19 @@ QString renderGalleryScreen(const GalleryRequest &request)
     if (request.theme != u"dark" && request.theme != u"light")
         return QStringLiteral("unknown theme \"%1\"; one of: dark, light").arg(request.theme);
 
+    const std::vector<GalleryState> states = galleryStates(request.screen);
+    const GalleryState *scripted = nullptr;
+    for (const GalleryState &state : states)
+        if (state.name == request.state)
+            scripted = &state;
+    if (!request.state.isEmpty() && request.screen != u"splash" && !scripted) {
+        QStringList names;
+        for (const GalleryState &state : states)
+            names << state.name;
+        return QStringLiteral("unknown state \"%1\" of %2; one of: %3")
+            .arg(request.state, request.screen, names.join(u", "));
+    }
+
     ScriptedRoot root;
     SettingsProvider &settings = root.scope.get<SettingsProvider>();
     QCoro::waitFor(settings.update({{QStringLiteral("theme"), request.theme}}));
@@ -52,10 +82,12 @@ QString renderGalleryScreen(const GalleryRequest &request)
     int settleMs = 400;
     if (request.screen == u"splash")
         settleMs = request.state == u"entrance" ? 650 : 1500;
-    QElapsedTimer settling;
-    settling.start();
-    while (settling.elapsed() < settleMs || app.theme().isFading())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    settle(app, settleMs);
+    if (scripted) {
+        GalleryStage stage{root, app};
+        scripted->prepare(stage);
+        settle(app, 400);
+    }
 
     const QPixmap picture = app.grab();
     if (!picture.save(request.outputFile, "PNG"))

@@ -20,4 +20,7 @@ QString renderGalleryScreen(const GalleryRequest &request);
 // The locations the gallery can show, in the order of the location table.
 QStringList galleryScreens();
 
+// The scripted states of a screen, besides its plain form.
+QStringList galleryStateNames(const QString &screen);
+
 } // namespace morva

@@ -1,5 +1,7 @@
 #include "ui/gallery/scripted_root.h"
 
+#include "providers/vpn_provider.h"
+
 #include <qcoro/qcorotask.h>
 
 namespace morva {
@@ -15,6 +17,10 @@ ScriptedRoot::ScriptedRoot(QLocale systemLocale)
     identity = std::make_unique<DeviceIdentityService>(*storage, deviceInfo);
     // Nothing listens on the discard port: whatever reaches the network fails at once.
     api = std::make_unique<ApiService>(QStringLiteral("http://127.0.0.1:9"), *storage, *identity);
+    subscriptions = std::make_unique<SubscriptionService>(*identity);
+    scope.registerFactory<VpnProvider>([this] {
+        return std::make_unique<VpnProvider>(api.get(), &engine, storage, subscriptions.get());
+    });
     scope.registerFactory<AuthProvider>(
         [this] { return std::make_unique<AuthProvider>(*api, *storage, demoAccount()); });
     scope.registerFactory<SettingsProvider>(

@@ -10,6 +10,8 @@
 #include "services/account/api_service.h"
 #include "services/account/device_identity_service.h"
 #include "services/account/storage_service.h"
+#include "services/subscription/subscription_service.h"
+#include "ui/gallery/scripted_engine.h"
 
 #include <QLocale>
 
@@ -24,6 +26,9 @@ struct ScriptedRoot {
     StorageService *storage = nullptr;
     std::unique_ptr<DeviceIdentityService> identity;
     std::unique_ptr<ApiService> api;
+    std::unique_ptr<SubscriptionService> subscriptions;
+    // The tunnel engine behind VpnProvider; nothing reaches a helper.
+    ScriptedEngine engine;
     RootScope scope;
 
     // Installs a fresh storage instance for the process.

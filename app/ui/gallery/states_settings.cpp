@@ -1,0 +1,10 @@
+#include "ui/gallery/gallery_states.h"
+
+namespace morva {
+
+std::vector<GalleryState> settingsGalleryStates()
+{
+    return {};
+}
+
+} // namespace morva
