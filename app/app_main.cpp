@@ -11,6 +11,7 @@
 #include "services/account/storage_service.h"
 #include "services/subscription/subscription_service.h"
 #include "services/engine/vpn_engine_desktop.h"
+#include "ui/images/image_loader.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
@@ -88,6 +89,11 @@ QCoro::Task<> AppMain::run()
     });
     m_scope.registerFactory<SettingsProvider>(
         [&services] { return std::make_unique<SettingsProvider>(*services.storage); });
+    m_scope.registerFactory<ImageLoader>([] {
+        ImageLoader::Options options;
+        options.cacheFolder = ImageLoader::defaultCacheFolder();
+        return std::make_unique<ImageLoader>(options);
+    });
 
     QWidget *host = window.contentHost();
     QLayout *layout = host->layout() ? host->layout() : new QVBoxLayout(host);

@@ -1,6 +1,7 @@
 #include "ui/gallery/scripted_root.h"
 
 #include "providers/vpn_provider.h"
+#include "ui/images/image_loader.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -21,6 +22,8 @@ ScriptedRoot::ScriptedRoot(QLocale systemLocale)
     scope.registerFactory<VpnProvider>([this] {
         return std::make_unique<VpnProvider>(api.get(), &engine, storage, subscriptions.get());
     });
+    // No disk cache: pictures live in memory for the run only.
+    scope.registerFactory<ImageLoader>([] { return std::make_unique<ImageLoader>(ImageLoader::Options{}); });
     scope.registerFactory<AuthProvider>(
         [this] { return std::make_unique<AuthProvider>(*api, *storage, demoAccount()); });
     scope.registerFactory<SettingsProvider>(

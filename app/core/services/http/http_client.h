@@ -14,6 +14,8 @@ public:
     explicit HttpClient(qint64 maxBodyBytes);
 
     qint64 maxBodyBytes() const { return m_maxBodyBytes; }
+    // Keeps replies in `cache` where their headers allow it; the client takes it over.
+    void setCache(QAbstractNetworkCache *cache) { m_manager.setCache(cache); }
 
     // See sendHttpRequest.
     QCoro::Task<HttpReply> send(QNetworkRequest request, QByteArray verb, QByteArray body,
