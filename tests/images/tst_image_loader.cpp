@@ -103,7 +103,7 @@ private slots:
     void repliesAreKeptOnDiskForTheNextRun()
     {
         QTemporaryDir cache;
-        m_routes[QStringLiteral("/banner.png")].headers.append({"Cache-Control", "max-age=3600"});
+        m_routes[QStringLiteral("/banner.png")].headers.append(qMakePair(QByteArray("Cache-Control"), QByteArray("max-age=3600")));
         {
             ImageLoader loader({cache.path()});
             QVERIFY(!QCoro::waitFor(loader.load(url(QStringLiteral("/banner.png")))).isNull());
