@@ -1,0 +1,56 @@
+#pragma once
+
+#include "models/vpn_profile.h"
+
+#include <QAbstractListModel>
+#include <QList>
+
+#include <optional>
+
+namespace morva {
+
+// The scrolling list of the servers screen: the section title as its first
+// row, then one row per server shown. Empty (not even the title) when no
+// server is shown. Flags and labels are derived when a row is drawn, so a
+// new filter result costs no more than copying the list.
+class ServerListModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        KindRole = Qt::UserRole + 1,  // RowKind
+        FlagRole,                     // QString, empty when the name gives no flag
+        SelectedRole,                 // bool
+        FirstServerRole,              // bool: the server row with no rule above it
+    };
+    enum class RowKind { SectionTitle, Server };
+    Q_ENUM(RowKind)
+
+    explicit ServerListModel(QObject *parent = nullptr);
+
+    // Replaces the servers shown; nothing happens when they are the same.
+    void setServers(const QList<VpnProfile> &servers);
+    // Marks the rows of `selected`; only the rows whose mark changes are redrawn.
+    void setSelected(const std::optional<VpnProfile> &selected);
+    void setSectionTitle(const QString &title);
+
+    const QList<VpnProfile> &servers() const { return m_servers; }
+    QString sectionTitle() const { return m_sectionTitle; }
+    // The server of a server row; none for the title row or an invalid index.
+    std::optional<VpnProfile> serverAt(const QModelIndex &index) const;
+    QModelIndex indexOfServer(qsizetype position) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    bool isSelected(qsizetype position) const;
+    void emitServerChanged(qsizetype position);
+
+    QList<VpnProfile> m_servers;
+    std::optional<VpnProfile> m_selected;
+    QString m_sectionTitle;
+};
+
+} // namespace morva
