@@ -65,6 +65,29 @@ private slots:
         QCOMPARE(namesOf(filterServers(profilesNamed(kNames), query)), expected);
     }
 
+    // The screen's filter remembers the last search; whatever is typed,
+    // deleted or reloaded in between, it gives what filterServers gives.
+    void theRememberingFilterAgreesWithTheFunction()
+    {
+        const QList<VpnProfile> first = profilesNamed(kNames);
+        QList<VpnProfile> second = first;
+        second.append(VpnProfile{QStringLiteral("Germany Hamburg"), std::nullopt, QStringLiteral("vless://x"), true});
+        const struct {
+            const QList<VpnProfile> *profiles;
+            const char *query;
+        } steps[] = {
+            {&first, "g"},   {&first, "ge"},  {&first, "ger"}, {&first, "germany"}, {&first, "germany "},
+            {&first, "germ"}, {&first, ""},   {&first, "germany"}, {&first, "ny"},  {&first, "y"},
+            {&first, " y"},  {&second, " y"}, {&second, "ham"}, {&first, "ham"},   {&first, "zz"},
+            {&first, "zzz"}, {&first, "york"},
+        };
+        ServerFilter filter;
+        for (const auto &step : steps) {
+            const QString query = QString::fromUtf8(step.query);
+            QCOMPARE(namesOf(filter.rows(*step.profiles, query)), namesOf(filterServers(*step.profiles, query)));
+        }
+    }
+
     void sectionTitle_data()
     {
         QTest::addColumn<QString>("language");

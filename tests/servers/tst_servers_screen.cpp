@@ -197,8 +197,6 @@ private slots:
 
         for (qsizetype position = 0; position < 12; ++position)
             QCOMPARE(row(position).data(ServerListModel::SelectedRole).toBool(), position == 1);
-        QVERIFY(row(0).data(ServerListModel::FirstServerRole).toBool());
-        QVERIFY(!row(1).data(ServerListModel::FirstServerRole).toBool());
     }
 
     void assistiveTechnologyReadsTheFieldAndEveryRow()

@@ -5,9 +5,38 @@
 #include "ui/theme/theme_fonts.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
+#include <QPixmap>
 
 namespace morva {
+
+namespace {
+
+// Colour emoji are scaled from large bitmaps, which is slow to repeat on every
+// frame of a scrolling list. A subscription uses a handful of flags (there are
+// at most 26 × 26 regional-indicator pairs), so each is drawn once per pixel ratio.
+QPixmap flagPixmap(const QString &flag, qreal ratio)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key = flag + QLatin1Char('@') + QString::number(ratio);
+    if (const auto found = cache.constFind(key); found != cache.constEnd())
+        return *found;
+
+    const int side = qRound(ServerItem::kFlagSlot * ratio);
+    QPixmap pixmap(side, side);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setFont(ServerItem::flagFont());
+    painter.drawText(QRect(0, 0, ServerItem::kFlagSlot, ServerItem::kFlagSlot), Qt::AlignCenter | Qt::TextSingleLine,
+                     flag);
+    painter.end();
+    cache.insert(key, pixmap);
+    return pixmap;
+}
+
+} // namespace
 
 QFont ServerItem::labelFont() const
 {
@@ -39,9 +68,7 @@ void ServerItem::paint(QPainter &painter, const QRect &row, const AppColors &col
     const QRect slot(row.left() + kPaddingHorizontal, row.top() + (row.height() - kFlagSlot) / 2, kFlagSlot,
                      kFlagSlot);
     if (!flag.isEmpty()) {
-        painter.setFont(flagFont());
-        painter.setPen(colors.textPrimary);
-        painter.drawText(slot, Qt::AlignCenter | Qt::TextSingleLine, flag);
+        painter.drawPixmap(slot.topLeft(), flagPixmap(flag, painter.device()->devicePixelRatioF()));
     } else {
         const QRectF globe(slot.center().x() + 0.5 - kGlobeSize / 2.0, slot.center().y() + 0.5 - kGlobeSize / 2.0,
                            kGlobeSize, kGlobeSize);

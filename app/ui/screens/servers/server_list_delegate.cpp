@@ -17,8 +17,7 @@ constexpr double kStateLayerOpacity = 0.08;
 
 bool isTitle(const QModelIndex &index)
 {
-    return index.data(ServerListModel::KindRole).value<ServerListModel::RowKind>()
-           == ServerListModel::RowKind::SectionTitle;
+    return ServerListModel::kindOfRow(index.row()) == ServerListModel::RowKind::SectionTitle;
 }
 
 bool showsStateLayer(const QStyleOptionViewItem &option)
@@ -33,11 +32,8 @@ bool showsStateLayer(const QStyleOptionViewItem &option)
 
 QSize ServerListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const int width = option.rect.width();
-    if (isTitle(index))
-        return {width, kTitleHeight};
-    const bool first = index.data(ServerListModel::FirstServerRole).toBool();
-    return {width, ServerItem::kHeight + (first ? 0 : kRuleThickness)};
+    Q_UNUSED(index);
+    return {option.rect.width(), kRowHeight};
 }
 
 void ServerListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -55,11 +51,9 @@ void ServerListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         return;
     }
 
-    QRect row = option.rect;
-    if (!index.data(ServerListModel::FirstServerRole).toBool()) {
-        Hairline::paint(*painter, row, kRuleInset, kRuleThickness, palette.border);
-        row.setTop(row.top() + kRuleThickness);
-    }
+    if (!ServerListModel::isFirstServerRow(index.row()))
+        Hairline::paint(*painter, option.rect, kRuleInset, kRuleThickness, palette.border);
+    const QRect row = option.rect.adjusted(0, kRuleThickness, 0, 0);
     if (showsStateLayer(option)) {
         QColor layer = palette.textPrimary;
         layer.setAlphaF(float(kStateLayerOpacity));

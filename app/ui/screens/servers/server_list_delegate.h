@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/screens/servers/server_item.h"
+
 #include <QAbstractItemDelegate>
 
 namespace morva {
@@ -13,13 +15,16 @@ class ServerListDelegate : public QAbstractItemDelegate {
     Q_OBJECT
 
 public:
-    static constexpr int kTitleHeight = 44;
+    static constexpr int kRuleThickness = 1;
+    // One height for every row keeps the layout of thousands of rows cheap:
+    // the rule above a server row lies inside the row, and the first server
+    // row leaves that line empty.
+    static constexpr int kRowHeight = ServerItem::kHeight + kRuleThickness;
     static constexpr int kTitleBottomPadding = 8;
     static constexpr int kTitleSize = 12;
     static constexpr int kTitleWeight = 600;
     static constexpr double kTitleLetterSpacing = 0.8;
     static constexpr int kRuleInset = 20;
-    static constexpr int kRuleThickness = 1;
 
     using QAbstractItemDelegate::QAbstractItemDelegate;
 

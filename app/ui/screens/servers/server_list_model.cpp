@@ -6,12 +6,6 @@
 
 namespace morva {
 
-namespace {
-
-constexpr int kTitleRows = 1;
-
-} // namespace
-
 ServerListModel::ServerListModel(QObject *parent) : QAbstractListModel(parent)
 {
 }
@@ -92,7 +86,6 @@ QVariant ServerListModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole: return remarkLabel(server.name);
     case FlagRole: return guessRemarkFlag(server.name).value_or(QString());
     case SelectedRole: return isSelected(position);
-    case FirstServerRole: return position == 0;
     default: return {};
     }
 }

@@ -21,7 +21,6 @@ public:
         KindRole = Qt::UserRole + 1,  // RowKind
         FlagRole,                     // QString, empty when the name gives no flag
         SelectedRole,                 // bool
-        FirstServerRole,              // bool: the server row with no rule above it
     };
     enum class RowKind { SectionTitle, Server };
     Q_ENUM(RowKind)
@@ -34,6 +33,11 @@ public:
     void setSelected(const std::optional<VpnProfile> &selected);
     void setSectionTitle(const QString &title);
 
+    // The kind of a row by its number alone: the delegate asks this for every
+    // row when the list is laid out.
+    static RowKind kindOfRow(int row) { return row < kTitleRows ? RowKind::SectionTitle : RowKind::Server; }
+    static bool isFirstServerRow(int row) { return row == kTitleRows; }
+
     const QList<VpnProfile> &servers() const { return m_servers; }
     QString sectionTitle() const { return m_sectionTitle; }
     // The server of a server row; none for the title row or an invalid index.
@@ -45,6 +49,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    static constexpr int kTitleRows = 1;
+
     bool isSelected(qsizetype position) const;
     void emitServerChanged(qsizetype position);
 

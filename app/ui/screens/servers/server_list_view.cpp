@@ -28,6 +28,9 @@ ServerListView::ServerListView(QWidget *parent) : QListView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Every row, the title's included, has the same height, so a new search
+    // result is laid out without asking the delegate about each row.
+    setUniformItemSizes(true);
     setVerticalScrollBar(new _SlimScrollBar(this));
     verticalScrollBar()->setSingleStep(kWheelStep);
     setFocusPolicy(Qt::StrongFocus);

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -20,6 +21,21 @@ QString serverQuery(const QString &searchText);
 // The rows shown for `query` (a serverQuery result): every profile in order
 // when it is empty, otherwise those whose lower-cased name contains it.
 QList<VpnProfile> filterServers(const QList<VpnProfile> &profiles, const QString &query);
+
+// filterServers for a list that is searched again and again: each name is
+// lower-cased once per list, and a query that extends the previous one only
+// searches the rows that matched before. Gives exactly filterServers' rows.
+class ServerFilter {
+public:
+    // Returns filterServers(profiles, query).
+    QList<VpnProfile> rows(const QList<VpnProfile> &profiles, const QString &query);
+
+private:
+    QList<VpnProfile> m_profiles;
+    QStringList m_lowerNames;
+    QString m_lastQuery;
+    QList<qsizetype> m_lastMatches;  // positions in m_profiles
+};
 
 // "All Servers (12)": the heading above `shownCount` rows.
 QString serversSectionTitle(const AppLocalizations &l10n, qsizetype shownCount);

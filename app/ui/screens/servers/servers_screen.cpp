@@ -23,7 +23,8 @@ namespace morva {
 
 namespace {
 
-constexpr QMargins kSearchMargins{20, 16, 20, 8};
+// The section title's row leaves room above its text, so none is added below the field.
+constexpr QMargins kSearchMargins{20, 16, 20, 0};
 
 } // namespace
 
@@ -99,7 +100,7 @@ void ServersScreen::_redraw()
     // while connected); the list is filtered again only when it or the query
     // changed. Comparing a list with its own copy costs nothing.
     if (!m_filtered || profiles != m_filteredFrom || m_query != m_filteredQuery) {
-        m_model->setServers(filterServers(profiles, m_query));
+        m_model->setServers(m_filter.rows(profiles, m_query));
         m_filteredFrom = profiles;
         m_filteredQuery = m_query;
         m_filtered = true;

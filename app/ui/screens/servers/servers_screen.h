@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/vpn_profile.h"
+#include "ui/screens/servers/servers_listing.h"
 
 #include <QList>
 #include <QWidget>
@@ -57,6 +58,7 @@ private:
     VpnProvider &m_vpn;
     Router &m_router;
     QString m_query;
+    ServerFilter m_filter;
     // The holder's list and the query the shown rows were filtered from.
     QList<VpnProfile> m_filteredFrom;
     QString m_filteredQuery;
