@@ -8,11 +8,13 @@
 #include "ui/screens/servers/server_list_model.h"
 #include "ui/screens/servers/server_list_view.h"
 #include "ui/screens/servers/server_search_field.h"
+#include "providers/settings_provider.h"
 #include "ui/theme/theme_context.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QSignalSpy>
+#include <qcoro/qcorotask.h>
 #include <QTest>
 
 #include <algorithm>
@@ -281,6 +283,27 @@ private slots:
         QVERIFY(nearest(image, labelArea(rowRect(1)), palette.textPrimary) <= 4);
         // "Premium Node 7" names no country: a muted globe stands in the slot.
         QVERIFY(nearest(image, slotArea(rowRect(3)), palette.textMuted) <= 4);
+    }
+
+    void aLanguageChangeRewritesEveryText()
+    {
+        ServersRoot root;
+        QVERIFY(root.enter());
+        root.show(sampleServers());
+        ServersScreen &screen = *root.screen();
+        QCOMPARE(screen.searchField()->clearButton()->accessibleName(), QStringLiteral("Clear"));
+
+        QCoro::waitFor(root.fixture.scope.get<SettingsProvider>().setLanguage(QStringLiteral("tr")));
+        QCOMPARE(screen.searchField()->placeholderText(), QStringLiteral("Ülke veya şehir ara..."));
+        QCOMPARE(screen.searchField()->accessibleName(), QStringLiteral("Ülke veya şehir ara..."));
+        QCOMPARE(screen.sectionTitle(), QStringLiteral("Tüm Sunucular (12)"));
+        QCOMPARE(screen.list()->accessibleName(), QStringLiteral("Sunucular"));
+        // The toolkit's own Turkish texts name the clear button; the toolkit
+        // announces them through a posted event.
+        QTRY_COMPARE(screen.searchField()->clearButton()->accessibleName(), QStringLiteral("Temizle"));
+
+        root.show({});
+        QCOMPARE(screen.emptyStateText(), QStringLiteral("Sunucular yükleniyor..."));
     }
 
     void everyEntryRefreshesAndStartsWithAnEmptySearch()

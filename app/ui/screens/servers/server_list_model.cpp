@@ -72,7 +72,6 @@ QVariant ServerListModel::data(const QModelIndex &index, int role) const
         return {};
     if (index.row() < kTitleRows) {
         switch (role) {
-        case KindRole: return QVariant::fromValue(RowKind::SectionTitle);
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole: return m_sectionTitle;
         default: return {};
@@ -81,7 +80,6 @@ QVariant ServerListModel::data(const QModelIndex &index, int role) const
     const qsizetype position = index.row() - kTitleRows;
     const VpnProfile &server = m_servers.at(position);
     switch (role) {
-    case KindRole: return QVariant::fromValue(RowKind::Server);
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: return remarkLabel(server.name);
     case FlagRole: return guessRemarkFlag(server.name).value_or(QString());

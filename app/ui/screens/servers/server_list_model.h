@@ -18,12 +18,10 @@ class ServerListModel : public QAbstractListModel {
 
 public:
     enum Role {
-        KindRole = Qt::UserRole + 1,  // RowKind
-        FlagRole,                     // QString, empty when the name gives no flag
+        FlagRole = Qt::UserRole + 1,  // QString, empty when the name gives no flag
         SelectedRole,                 // bool
     };
     enum class RowKind { SectionTitle, Server };
-    Q_ENUM(RowKind)
 
     explicit ServerListModel(QObject *parent = nullptr);
 
