@@ -2,6 +2,7 @@
 
 #include "ui/app/locations.h"
 #include "ui/app/placeholder_screen.h"
+#include "ui/screens/servers/servers_screen.h"
 #include "ui/screens/splash_screen.h"
 
 namespace morva {
@@ -26,7 +27,7 @@ std::vector<Location> locationTable()
         {QString::fromLatin1(kLogin), false, placeholder(kLogin)},
         {QString::fromLatin1(kRegister), false, placeholder(kRegister)},
         {QString::fromLatin1(kHome), true, placeholder(kHome)},
-        {QString::fromLatin1(kServers), true, placeholder(kServers)},
+        {QString::fromLatin1(kServers), true, [](ScreenContext &c, QWidget *p) -> QWidget * { return new ServersScreen(c, p); }},
         {QString::fromLatin1(kAccount), true, placeholder(kAccount)},
         {QString::fromLatin1(kSettings), true, placeholder(kSettings)},
     };

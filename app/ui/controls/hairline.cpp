@@ -37,20 +37,23 @@ QSize Hairline::minimumSizeHint() const
     return {0, m_thickness};
 }
 
-void Hairline::paintEvent(QPaintEvent *)
+void Hairline::paint(QPainter &painter, const QRect &area, int inset, int thickness, const QColor &border)
 {
-    const QRectF line(m_inset, 0, width() - 2 * m_inset, m_thickness);
+    const QRectF line(area.left() + inset, area.top(), area.width() - 2 * inset, thickness);
     if (line.width() <= 0)
         return;
 
-    const QColor border = colors(this).border;
     QLinearGradient gradient(line.topLeft(), line.topRight());
     gradient.setColorAt(0.0, withOpacity(border, 0.0));
     gradient.setColorAt(0.5, withOpacity(border, kMiddleOpacity));
     gradient.setColorAt(1.0, withOpacity(border, 0.0));
-
-    QPainter painter(this);
     painter.fillRect(line, gradient);
+}
+
+void Hairline::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paint(painter, rect(), m_inset, m_thickness, colors(this).border);
 }
 
 } // namespace morva

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 namespace morva {
 
 // A faded horizontal rule: the theme's border colour growing from nothing at
@@ -14,6 +16,10 @@ public:
 
     int inset() const { return m_inset; }
     int thickness() const { return m_thickness; }
+
+    // Draws the rule across the top `thickness` pixels of `area`, for lists
+    // that paint their rows themselves.
+    static void paint(QPainter &painter, const QRect &area, int inset, int thickness, const QColor &border);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

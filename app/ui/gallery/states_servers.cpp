@@ -1,10 +1,87 @@
 #include "ui/gallery/gallery_states.h"
 
+#include "providers/vpn_provider.h"
+#include "ui/app/morva_vpn_app.h"
+#include "ui/gallery/scripted_root.h"
+#include "ui/screens/servers/server_search_field.h"
+#include "ui/screens/servers/servers_screen.h"
+
 namespace morva {
+
+namespace {
+
+// A dozen servers: names that begin with a flag, names that begin with a
+// country the flag is guessed from, and names that give no flag at all.
+QList<VpnProfile> sampleServers()
+{
+    const char *names[] = {
+        "🇩🇪 Frankfurt",
+        "🇳🇱 — Amsterdam",
+        "Germany 2",
+        "Almanya, Berlin",
+        "USA - New York",
+        "Türkiye, İstanbul",
+        "🇯🇵 | Tokyo",
+        "Japan Osaka",
+        "🇧🇷 São Paulo",
+        "Finland Helsinki — Ultra Low Latency Streaming and Gaming Node 01",
+        "Premium Node 7",
+        "Server",
+    };
+    QList<VpnProfile> servers;
+    for (const char *name : names) {
+        const QString text = QString::fromUtf8(name);
+        servers.append(VpnProfile{text, std::nullopt, QStringLiteral("vless://id@example.test:443#") + text, true});
+    }
+    return servers;
+}
+
+void show(GalleryStage &stage, const VpnPreview &preview, const QString &search = {})
+{
+    stage.root.scope.get<VpnProvider>().showPreview(preview);
+    if (auto *screen = stage.app.findChild<ServersScreen *>())
+        screen->searchField()->setText(search);
+}
+
+} // namespace
 
 std::vector<GalleryState> serversGalleryStates()
 {
-    return {};
+    return {
+        {QStringLiteral("loading"), [](GalleryStage &stage) { show(stage, VpnPreview{}); }},
+        {QStringLiteral("error"),
+         [](GalleryStage &stage) {
+             VpnPreview preview;
+             preview.errorCode = QStringLiteral("no_subscription");
+             show(stage, preview);
+         }},
+        {QStringLiteral("results"),
+         [](GalleryStage &stage) {
+             VpnPreview preview;
+             preview.profiles = sampleServers();
+             show(stage, preview);
+         }},
+        {QStringLiteral("no-results"),
+         [](GalleryStage &stage) {
+             VpnPreview preview;
+             preview.profiles = sampleServers();
+             show(stage, preview, QStringLiteral("zanzibar"));
+         }},
+        {QStringLiteral("selected"),
+         [](GalleryStage &stage) {
+             VpnPreview preview;
+             preview.profiles = sampleServers();
+             preview.selected = preview.profiles.at(2);
+             show(stage, preview);
+         }},
+        {QStringLiteral("search"),
+         [](GalleryStage &stage) {
+             VpnPreview preview;
+             preview.profiles = sampleServers();
+             preview.selected = preview.profiles.at(2);
+             show(stage, preview, QStringLiteral("GER"));
+         }},
+    };
 }
 
 } // namespace morva

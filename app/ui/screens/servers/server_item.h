@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+namespace morva {
+
+struct AppColors;
+
+// One server row, left to right: the flag (a large emoji, or a muted globe
+// when the name gives no flag) in a square slot, the label on one line cut
+// with an ellipsis, and a violet check mark when the server is the chosen one.
+// The list's delegate paints it; the row itself holds no state.
+struct ServerItem {
+    static constexpr int kHeight = 60;
+    static constexpr int kPaddingHorizontal = 20;
+    static constexpr int kFlagSlot = 36;
+    static constexpr int kFlagFontSize = 26;
+    static constexpr int kGlobeSize = 24;
+    static constexpr int kSlotToLabel = 14;
+    static constexpr int kLabelSize = 15;
+    static constexpr int kCheckSize = 22;
+    static constexpr int kLabelToCheck = 12;
+
+    QString label;  // remarkLabel of the name
+    QString flag;   // guessRemarkFlag of the name; empty for none
+    bool selected = false;
+
+    // Paints the row into `row` (kHeight high).
+    void paint(QPainter &painter, const QRect &row, const AppColors &colors) const;
+
+    // The label's rectangle inside `row`, after the flag slot and before the check.
+    QRect labelRect(const QRect &row) const;
+    QFont labelFont() const;
+    static QFont flagFont();
+};
+
+} // namespace morva

@@ -1,0 +1,152 @@
+#include "ui/screens/servers/server_search_field.h"
+
+#include "ui/theme/app_theme.h"
+#include "ui/theme/icon.h"
+#include "ui/theme/theme_context.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace morva {
+
+namespace {
+
+constexpr double kStateLayerOpacity = 0.08;
+
+QColor fieldIconColour(const QWidget *widget)
+{
+    return appTheme(widget)->components().inputField.icon;
+}
+
+// The close icon at the end of the field. It is named with the toolkit's own
+// translated "Clear", which follows the interface language.
+class ClearButton final : public QAbstractButton {
+public:
+    explicit ClearButton(QWidget *parent) : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::TabFocus);
+        setCursor(Qt::ArrowCursor);
+        setFixedSize(ServerSearchField::kClearButtonSize, ServerSearchField::kClearButtonSize);
+        retranslate();
+    }
+
+    void retranslate() { setAccessibleName(QCoreApplication::translate("QShortcut", "Clear")); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        if (isDown() || (m_keyboardFocus && hasFocus())) {
+            QColor layer = colors(this).textPrimary;
+            layer.setAlphaF(float(kStateLayerOpacity));
+            painter.fillRect(rect(), layer);
+        }
+        const double size = ServerSearchField::kIconSize;
+        paintIcon(painter, IconName::Close,
+                  QRectF((width() - size) / 2.0, (height() - size) / 2.0, size, size), fieldIconColour(this));
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+
+    void focusInEvent(QFocusEvent *event) override
+    {
+        m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+        QAbstractButton::focusInEvent(event);
+    }
+
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        m_keyboardFocus = false;
+        QAbstractButton::focusOutEvent(event);
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::LanguageChange)
+            retranslate();
+        QAbstractButton::changeEvent(event);
+    }
+
+private:
+    bool m_keyboardFocus = false;
+};
+
+} // namespace
+
+ServerSearchField::ServerSearchField(QWidget *parent)
+    : QLineEdit(parent)
+    , m_clear(new ClearButton(this))
+{
+    setClearButtonEnabled(false);
+    connect(m_clear, &QAbstractButton::clicked, this, [this] {
+        clear();
+        setFocus(Qt::OtherFocusReason);
+    });
+    connect(this, &QLineEdit::textChanged, this, &ServerSearchField::syncClearButton);
+    syncClearButton();
+}
+
+void ServerSearchField::setHint(const QString &hint)
+{
+    setPlaceholderText(hint);
+    setAccessibleName(hint);
+}
+
+int ServerSearchField::padding() const
+{
+    return appTheme(this)->components().inputField.padding;
+}
+
+void ServerSearchField::syncClearButton()
+{
+    const bool shown = !text().isEmpty();
+    // The padding of the style sheet already stands before the text; the
+    // margins make room for the icons inside it.
+    setTextMargins(kIconSize + kIconToText, 0, shown ? kIconSize + kIconToText : 0, 0);
+    if (shown == m_clear->isVisibleTo(this))
+        return;
+    m_clear->setVisible(shown);
+    placeClearButton();
+}
+
+void ServerSearchField::placeClearButton()
+{
+    // The icon's trailing edge lines up with the field's padding.
+    const int iconRight = width() - padding();
+    const int inset = (kClearButtonSize - kIconSize) / 2;
+    m_clear->move(iconRight + inset - kClearButtonSize, (height() - kClearButtonSize) / 2);
+}
+
+void ServerSearchField::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    placeClearButton();
+}
+
+void ServerSearchField::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::StyleChange)
+        placeClearButton();
+}
+
+void ServerSearchField::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    QPainter painter(this);
+    const QRectF magnifier(padding(), (height() - kIconSize) / 2.0, kIconSize, kIconSize);
+    paintIcon(painter, IconName::Magnify, magnifier, fieldIconColour(this));
+}
+
+} // namespace morva

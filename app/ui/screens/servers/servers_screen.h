@@ -1,0 +1,76 @@
+#pragma once
+
+#include "models/vpn_profile.h"
+#include "ui/screens/servers/servers_listing.h"
+
+#include <QList>
+#include <QWidget>
+
+class QStackedLayout;
+
+namespace morva {
+
+class MorvaAppBar;
+class Router;
+class ServerListModel;
+class ServerListView;
+class ServerSearchField;
+class VpnProvider;
+struct ScreenContext;
+class _ServersEmptyState;
+
+// The servers screen at "/servers": the top bar, a search field, and either
+// the list of the subscription's servers narrowed by the search text or a
+// centred text when no server is shown. Picking a server switches to it and
+// returns to the home screen. Each time the screen is built it starts with an
+// empty search and refreshes the subscription after its first frame.
+class ServersScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    ServersScreen(VpnProvider &vpn, Router &router, QWidget *parent = nullptr);
+    // Reads VpnProvider from the context's scope.
+    ServersScreen(ScreenContext &context, QWidget *parent);
+
+    // The search text in lower case.
+    const QString &query() const { return m_query; }
+    // The heading above the rows, and the text shown instead of the list.
+    QString sectionTitle() const;
+    QString emptyStateText() const;
+    // True while the list (not the empty-state text) is shown.
+    bool showsList() const;
+
+    ServerSearchField *searchField() const { return m_search; }
+    ServerListView *list() const { return m_list; }
+    ServerListModel *model() const { return m_model; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void _onSearchChanged(const QString &text);
+    void _redraw();
+    void _retranslate();
+    void _afterFirstFrame();
+    void _selectAndReturn(const QModelIndex &index);
+
+    VpnProvider &m_vpn;
+    Router &m_router;
+    QString m_query;
+    ServerFilter m_filter;
+    // The holder's list and the query the shown rows were filtered from.
+    QList<VpnProfile> m_filteredFrom;
+    QString m_filteredQuery;
+    bool m_filtered = false;
+    bool m_firstFrameSeen = false;
+
+    MorvaAppBar *m_bar;
+    ServerSearchField *m_search;
+    ServerListModel *m_model;
+    ServerListView *m_list;
+    _ServersEmptyState *m_empty;
+    QStackedLayout *m_body;
+};
+
+} // namespace morva
