@@ -9,7 +9,7 @@ packages="
   qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libsystemd-dev
   libgl-dev libxkbcommon-dev
   fonts-inter fonts-noto-color-emoji fonts-materialdesignicons-webfont qt6-translations-l10n
-  at-spi2-core python3-pyatspi qt6-l10n-tools
+  at-spi2-core python3-pyatspi python3-pil qt6-l10n-tools
   xvfb xauth trayer xdotool x11-utils x11-apps
   dbus dbus-x11 gnome-keyring libsecret-tools
   policykit-1 perl python3

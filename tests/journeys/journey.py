@@ -1,0 +1,429 @@
+"""Drives the real MorvaVPN program the way a person would: finds what is on
+the screen through the accessibility tree (AT-SPI), clicks where the tree says
+a control is and types with real key presses (xdotool). Journeys run inside
+journey-env.sh, which provides the display, the tray host and the buses.
+
+A journey reads as the steps a person takes:
+
+    with Journey("demo sign-in") as journey:
+        app = journey.start_program()
+        app.fill("Your email address", "demo@morvavpn.example")
+        app.click("Sign In", BUTTON)
+        app.wait_for("VPN Not Connected")
+
+Every wait polls until its deadline. A failure raises JourneyFailed; the
+journey then saves a screenshot and the names on screen before it ends.
+"""
+import os
+import re
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import time
+import urllib.parse
+from pathlib import Path
+
+import pyatspi
+from PIL import Image
+
+# A loaded machine starts the program and answers the tree slowly.
+PATIENCE = float(os.environ.get("MORVA_JOURNEY_PATIENCE", "40"))
+POLL = 0.15
+
+BUTTON = frozenset({pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_LINK,
+                    pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_MENU_ITEM})
+TEXT = frozenset({pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT})
+ROW = frozenset({pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL})
+ANY = None
+
+
+class JourneyFailed(Exception):
+    pass
+
+
+class SkipJourney(Exception):
+    """The build leaves out what the journey needs (ctest reports a skip)."""
+
+
+SKIP_STATUS = 77
+
+
+def _role_names(roles):
+    return "any role" if roles is None else "/".join(sorted(str(role)[5:].lower() for role in roles))
+
+
+def _showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:  # the node went away while we looked
+        return False
+
+
+def _children(node):
+    try:
+        count = node.childCount
+    except Exception:
+        return
+    for index in range(count):
+        try:
+            child = node.getChildAtIndex(index)
+        except Exception:
+            continue
+        if child is not None:
+            yield child
+
+
+def _walk_showing(node):
+    """Every node on screen: a hidden screen's subtree is left out."""
+    yield node
+    for child in _children(node):
+        if _showing(child):
+            yield from _walk_showing(child)
+
+
+def _safe_name(node):
+    try:
+        return node.name or ""
+    except Exception:
+        return ""
+
+
+def _safe_role(node):
+    try:
+        return node.getRole()
+    except Exception:
+        return None
+
+
+class Program:
+    """The running MorvaVPN, seen through its accessibility tree."""
+
+    def __init__(self, journey, process, log_path):
+        self.journey = journey
+        self.process = process
+        self.log_path = log_path
+        self._app = None
+
+    # -- reading the screen -------------------------------------------------
+
+    def app(self):
+        """The program's node on the desktop, told apart from an earlier run by its process id."""
+        if self._app is not None:
+            return self._app
+        deadline = time.monotonic() + PATIENCE
+        while time.monotonic() < deadline:
+            self._check_alive()
+            desktop = pyatspi.Registry.getDesktop(0)
+            for node in _children(desktop):
+                try:
+                    if node.name == "MorvaVPN" and node.get_process_id() == self.process.pid:
+                        self._app = node
+                        return node
+                except Exception:
+                    continue
+            time.sleep(POLL)
+        raise JourneyFailed("MorvaVPN (pid %d) never appeared on the accessibility bus" % self.process.pid)
+
+    def nodes(self):
+        return list(_walk_showing(self.app()))
+
+    def names(self):
+        return [name for name in (_safe_name(node) for node in self.nodes()) if name]
+
+    def _match(self, name, roles):
+        if isinstance(name, re.Pattern):
+            test = name.fullmatch
+        else:
+            test = name.__eq__
+        for node in self.nodes():
+            if test(_safe_name(node)) and (roles is None or _safe_role(node) in roles):
+                return node
+        return None
+
+    def find(self, name, roles=ANY, timeout=PATIENCE):
+        """The first showing node with this name (text or compiled pattern) and one of these roles."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self._check_alive()
+            node = self._match(name, roles)
+            if node is not None:
+                return node
+            if time.monotonic() >= deadline:
+                raise JourneyFailed("nothing named %r (%s) appeared within %ds; on screen: %r"
+                                    % (_pattern_text(name), _role_names(roles), timeout, self.names()))
+            time.sleep(POLL)
+
+    def wait_for(self, name, roles=ANY, timeout=PATIENCE):
+        return self.find(name, roles, timeout)
+
+    def wait_until_gone(self, name, roles=ANY, timeout=PATIENCE):
+        deadline = time.monotonic() + timeout
+        while self._match(name, roles) is not None:
+            if time.monotonic() >= deadline:
+                raise JourneyFailed("%r was still on screen after %ds" % (_pattern_text(name), timeout))
+            time.sleep(POLL)
+
+    def wait_until(self, describe, condition, timeout=PATIENCE):
+        """Polls condition() until it gives a true value, which is returned."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self._check_alive()
+            value = condition()
+            if value:
+                return value
+            if time.monotonic() >= deadline:
+                raise JourneyFailed("%s did not happen within %ds; on screen: %r"
+                                    % (describe, timeout, self.names()))
+            time.sleep(POLL)
+
+    def is_enabled(self, node):
+        return node.getState().contains(pyatspi.STATE_ENABLED)
+
+    def is_checked(self, node):
+        state = node.getState()
+        return state.contains(pyatspi.STATE_CHECKED) or state.contains(pyatspi.STATE_SELECTED) \
+            or state.contains(pyatspi.STATE_PRESSED)
+
+    # -- acting -------------------------------------------------------------
+
+    def click(self, name, roles=ANY, timeout=PATIENCE):
+        """Clicks the middle of a control as the tree places it on the screen."""
+        node = self.find(name, roles, timeout)
+        self.click_node(node, _pattern_text(name))
+        return node
+
+    def click_node(self, node, what="a control"):
+        x, y, width, height = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if width <= 0 or height <= 0:
+            raise JourneyFailed("%s has no place on the screen" % what)
+        xdotool("mousemove", "--sync", str(x + width // 2), str(y + height // 2), "click", "1")
+
+    def fill(self, field_name, text):
+        """Clicks a text field (found by its name, usually its hint), empties it and types."""
+        self.click(field_name, TEXT)
+        xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+        self.type(text)
+
+    def type(self, text):
+        xdotool("type", "--delay", "15", "--", text)
+
+    def press(self, *keys):
+        xdotool("key", "--clearmodifiers", *keys)
+
+    # -- the process --------------------------------------------------------
+
+    def _check_alive(self):
+        status = self.process.poll()
+        if status is not None:
+            raise JourneyFailed("MorvaVPN ended with status %d; its output: %s" % (status, self.log_tail()))
+
+    def log_tail(self, lines=30):
+        try:
+            return "\n" + "\n".join(Path(self.log_path).read_text(errors="replace").splitlines()[-lines:])
+        except OSError:
+            return "(no output)"
+
+    def wait_for_exit(self, timeout=PATIENCE):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise JourneyFailed("MorvaVPN was still running %ds later" % timeout) from None
+
+    def stop(self):
+        """Ends the program as the session would at log-out (SIGTERM)."""
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self._app = None
+
+
+class Service:
+    """The stand-in service (morva-fake-service) on the port the program was built for."""
+
+    def __init__(self, process, base_url):
+        self.process = process
+        self.base_url = base_url
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(timeout=15)
+
+
+class Daemon:
+    """The real helper daemon serving a temporary folder (journey-helper)."""
+
+    def __init__(self, process, socket_path, log_path):
+        self.process = process
+        self.socket_path = socket_path
+        self.log_path = log_path
+
+    def status(self):
+        """The daemon's answer to STATUS: "RUNNING" or "STOPPED"."""
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as connection:
+            connection.settimeout(10)
+            connection.connect(self.socket_path)
+            connection.sendall(b"STATUS\n")
+            connection.shutdown(socket.SHUT_WR)
+            reply = b""
+            while chunk := connection.recv(256):
+                reply += chunk
+        return reply.decode().strip()
+
+    def tunnel_log(self):
+        """What the stand-in sing-box wrote: a "start" line per launch, a "term" line per stop."""
+        try:
+            return Path(self.log_path).read_text()
+        except OSError:
+            return ""
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.stdin.close()
+            try:
+                self.process.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+class Journey:
+    """One journey: its parts (program, service, daemon), its log and screenshots."""
+
+    def __init__(self, title):
+        self.title = title
+        self.out = Path(os.environ.get("MORVA_JOURNEY_OUT", "journey-out"))
+        self.out.mkdir(parents=True, exist_ok=True)
+        for old in self.out.glob("*.png"):
+            old.unlink()
+        self._parts = []
+        self._program = None
+        self._shots = 0
+        self._runs = 0
+
+    def __enter__(self):
+        print("journey: %s" % self.title, flush=True)
+        return self
+
+    def __exit__(self, kind, error, trace):
+        if isinstance(error, SkipJourney):
+            self._end_parts()
+            print("skipped: %s" % error, flush=True)
+            sys.exit(SKIP_STATUS)
+        if error is not None:
+            self._report_failure(error)
+        self._end_parts()
+        if error is not None:
+            if isinstance(error, JourneyFailed):
+                sys.exit("journey %r failed: %s" % (self.title, error))
+            return False
+        print("journey %r passed; screenshots in %s" % (self.title, self.out), flush=True)
+        return False
+
+    def step(self, text):
+        print("  - %s" % text, flush=True)
+
+    # -- parts --------------------------------------------------------------
+
+    def start_service(self):
+        base_url = os.environ["MORVA_API_BASE_URL"]
+        address = urllib.parse.urlsplit(base_url)
+        if address.hostname not in ("127.0.0.1", "localhost") or address.port is None:
+            raise SkipJourney("the program is built for the service at %s, not a local stand-in" % base_url)
+        process = subprocess.Popen([os.environ["MORVA_FAKE_SERVICE"], "--port", str(address.port)],
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        service = Service(process, base_url)
+        self._parts.append(service)
+        first = process.stdout.readline()
+        if "listening" not in first:
+            raise JourneyFailed("the stand-in service did not start on port %d (is it taken?): %s"
+                                % (address.port, first + process.stdout.read()))
+        return service
+
+    def start_daemon(self):
+        process = subprocess.Popen([os.environ["MORVA_JOURNEY_HELPER"]], stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, text=True)
+        daemon_parts = {}
+        for _ in range(2):
+            key, _, value = process.stdout.readline().strip().partition(" ")
+            daemon_parts[key] = value
+        if "socket" not in daemon_parts:
+            process.kill()
+            raise JourneyFailed("the helper daemon did not start")
+        daemon = Daemon(process, daemon_parts["socket"], daemon_parts.get("log", ""))
+        self._parts.append(daemon)
+        return daemon
+
+    def start_program(self, daemon=None):
+        """Starts MorvaVPN; with a daemon, the program's helper client talks to it."""
+        self._runs += 1
+        environment = dict(os.environ, QT_QPA_PLATFORM="xcb")
+        if daemon is not None:
+            environment["MORVA_TEST_HELPER_SOCKET"] = daemon.socket_path
+        log_path = self.out / ("program-%d.log" % self._runs)
+        with open(log_path, "w") as log:
+            process = subprocess.Popen([os.environ["MORVAVPN"]], env=environment, stdout=log,
+                                       stderr=subprocess.STDOUT)
+        program = Program(self, process, log_path)
+        self._parts.append(program)
+        self._program = program
+        program.app()
+        return program
+
+    def _end_parts(self):
+        # The program first, while the daemon it talks to is still there.
+        for part in reversed(self._parts):
+            try:
+                part.stop()
+            except Exception as error:  # clean-up goes on with the other parts
+                print("could not stop %s: %s" % (type(part).__name__, error), file=sys.stderr)
+        self._parts.clear()
+
+    # -- evidence -----------------------------------------------------------
+
+    def screenshot(self, label):
+        """Saves the whole screen as <out>/<n>-<label>.png."""
+        self._shots += 1
+        path = self.out / ("%02d-%s.png" % (self._shots, re.sub(r"[^A-Za-z0-9]+", "-", label).strip("-")))
+        dump = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True, timeout=30).stdout
+        _xwd_to_image(dump).save(path)
+        return path
+
+    def _report_failure(self, error):
+        print("FAILED: %s" % error, file=sys.stderr, flush=True)
+        try:
+            print("screenshot: %s" % self.screenshot("failure"), file=sys.stderr)
+        except Exception as shot_error:
+            print("no screenshot: %s" % shot_error, file=sys.stderr)
+        if self._program is not None:
+            print("program output:%s" % self._program.log_tail(), file=sys.stderr, flush=True)
+
+
+def _pattern_text(name):
+    return name.pattern if isinstance(name, re.Pattern) else name
+
+
+def xdotool(*arguments):
+    result = subprocess.run(["xdotool", *arguments], capture_output=True, text=True, timeout=PATIENCE)
+    if result.returncode != 0:
+        raise JourneyFailed("xdotool %s failed: %s" % (" ".join(arguments), result.stderr.strip()))
+
+
+def _xwd_to_image(data):
+    """An X window dump (the 24-bit TrueColor visual of Xvfb) as a picture."""
+    fields = struct.unpack(">25I", data[:100])
+    header_size, pixmap_width, pixmap_height = fields[0], fields[4], fields[5]
+    byte_order, bits_per_pixel, bytes_per_line, colours = fields[7], fields[11], fields[12], fields[19]
+    layouts = {(32, 0): "BGRX", (32, 1): "XRGB", (24, 0): "BGR", (24, 1): "RGB"}
+    layout = layouts.get((bits_per_pixel, byte_order))
+    if layout is None:
+        raise JourneyFailed("a screen dump with %d bits a pixel" % bits_per_pixel)
+    start = header_size + colours * 12
+    pixels = data[start:start + bytes_per_line * pixmap_height]
+    return Image.frombuffer("RGB", (pixmap_width, pixmap_height), pixels, "raw", layout, bytes_per_line, 1)
