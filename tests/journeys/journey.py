@@ -14,6 +14,7 @@ A journey reads as the steps a person takes:
 Every wait polls until its deadline. A failure raises JourneyFailed; the
 journey then saves a screenshot and the names on screen before it ends.
 """
+import json
 import os
 import re
 import signal
@@ -36,6 +37,7 @@ BUTTON = frozenset({pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatsp
                     pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_MENU_ITEM})
 TEXT = frozenset({pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT})
 ROW = frozenset({pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL})
+DIALOG = frozenset({pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT})
 ANY = None
 
 
@@ -132,22 +134,24 @@ class Program:
     def names(self):
         return [name for name in (_safe_name(node) for node in self.nodes()) if name]
 
-    def _match(self, name, roles):
+    def _match(self, name, roles, inside):
         if isinstance(name, re.Pattern):
             test = name.fullmatch
         else:
             test = name.__eq__
-        for node in self.nodes():
+        top = self.app() if inside is None else inside
+        for node in _walk_showing(top):
             if test(_safe_name(node)) and (roles is None or _safe_role(node) in roles):
                 return node
         return None
 
-    def find(self, name, roles=ANY, timeout=PATIENCE):
-        """The first showing node with this name (text or compiled pattern) and one of these roles."""
+    def find(self, name, roles=ANY, timeout=PATIENCE, inside=None):
+        """The first showing node with this name (a text or a compiled pattern) and one of
+        these roles, anywhere in the program or inside the given node."""
         deadline = time.monotonic() + timeout
         while True:
             self._check_alive()
-            node = self._match(name, roles)
+            node = self._match(name, roles, inside)
             if node is not None:
                 return node
             if time.monotonic() >= deadline:
@@ -155,12 +159,12 @@ class Program:
                                     % (_pattern_text(name), _role_names(roles), timeout, self.names()))
             time.sleep(POLL)
 
-    def wait_for(self, name, roles=ANY, timeout=PATIENCE):
-        return self.find(name, roles, timeout)
+    def wait_for(self, name, roles=ANY, timeout=PATIENCE, inside=None):
+        return self.find(name, roles, timeout, inside)
 
     def wait_until_gone(self, name, roles=ANY, timeout=PATIENCE):
         deadline = time.monotonic() + timeout
-        while self._match(name, roles) is not None:
+        while self._match(name, roles, None) is not None:
             if time.monotonic() >= deadline:
                 raise JourneyFailed("%r was still on screen after %ds" % (_pattern_text(name), timeout))
             time.sleep(POLL)
@@ -188,9 +192,9 @@ class Program:
 
     # -- acting -------------------------------------------------------------
 
-    def click(self, name, roles=ANY, timeout=PATIENCE):
+    def click(self, name, roles=ANY, timeout=PATIENCE, inside=None):
         """Clicks the middle of a control as the tree places it on the screen."""
-        node = self.find(name, roles, timeout)
+        node = self.find(name, roles, timeout, inside)
         self.click_node(node, _pattern_text(name))
         return node
 
@@ -199,6 +203,11 @@ class Program:
         if width <= 0 or height <= 0:
             raise JourneyFailed("%s has no place on the screen" % what)
         xdotool("mousemove", "--sync", str(x + width // 2), str(y + height // 2), "click", "1")
+
+    def go_to(self, entry):
+        """Chooses an entry of the navigation bar at the bottom of the window."""
+        bar = self.find("navigation")
+        self.click(entry, BUTTON, inside=bar)
 
     def fill(self, field_name, text):
         """Clicks a text field (found by its name, usually its hint), empties it and types."""
@@ -246,9 +255,19 @@ class Program:
 class Service:
     """The stand-in service (morva-fake-service) on the port the program was built for."""
 
-    def __init__(self, process, base_url):
+    def __init__(self, process, base_url, journal):
         self.process = process
         self.base_url = base_url
+        self.journal = journal
+
+    def requests_to(self, path):
+        """The bodies (parsed JSON) of the requests received for a path, oldest first."""
+        bodies = []
+        for line in Path(self.journal).read_text().splitlines():
+            request = json.loads(line)
+            if request["path"] == path:
+                bodies.append(json.loads(request["body"]) if request["body"] else None)
+        return bodies
 
     def stop(self):
         if self.process.poll() is None:
@@ -336,9 +355,12 @@ class Journey:
         address = urllib.parse.urlsplit(base_url)
         if address.hostname not in ("127.0.0.1", "localhost") or address.port is None:
             raise SkipJourney("the program is built for the service at %s, not a local stand-in" % base_url)
-        process = subprocess.Popen([os.environ["MORVA_FAKE_SERVICE"], "--port", str(address.port)],
+        journal = self.out / "service-requests.jsonl"
+        journal.unlink(missing_ok=True)
+        process = subprocess.Popen([os.environ["MORVA_FAKE_SERVICE"], "--port", str(address.port),
+                                    "--journal", str(journal)],
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        service = Service(process, base_url)
+        service = Service(process, base_url, journal)
         self._parts.append(service)
         first = process.stdout.readline()
         if "listening" not in first:
@@ -427,3 +449,14 @@ def _xwd_to_image(data):
     start = header_size + colours * 12
     pixels = data[start:start + bytes_per_line * pixmap_height]
     return Image.frombuffer("RGB", (pixmap_width, pixmap_height), pixels, "raw", layout, bytes_per_line, 1)
+
+
+_UNITS = {"B": 1, "KB": 1024, "MB": 1024 ** 2, "GB": 1024 ** 3, "TB": 1024 ** 4}
+
+
+def byte_count(text):
+    """The number of bytes in a figure the program shows, such as "54 KB" or "1.5 MB"."""
+    found = re.search(r"([0-9]+(?:\.[0-9]+)?) (B|KB|MB|GB|TB)\b", text)
+    if found is None:
+        raise JourneyFailed("no amount of bytes in %r" % text)
+    return float(found.group(1)) * _UNITS[found.group(2)]

@@ -185,6 +185,7 @@ std::optional<QString> FakeService::_authorizedEmail(const HttpRequest &request)
 HttpResponse FakeService::_handle(const HttpRequest &request)
 {
     m_requests.append({request.method, request.path, request.query, request.headers, request.body});
+    emit requestRecorded(m_requests.constLast());
 
     auto found = m_overrides.find(request.path);
     if (found == m_overrides.end())

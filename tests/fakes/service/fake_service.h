@@ -111,6 +111,10 @@ public:
     QList<Recorded> requestsTo(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
 
+signals:
+    // Every request as it arrives, for a journal kept outside the process.
+    void requestRecorded(const morva::fake::FakeService::Recorded &request);
+
 private:
     HttpResponse _handle(const HttpRequest &request);
     HttpResponse _route(const HttpRequest &request);

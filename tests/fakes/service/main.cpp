@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
 
@@ -20,8 +21,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption lifetimeOption(QStringLiteral("token-lifetime"),
                                             QStringLiteral("Seconds an access token stays valid (default 3600)."),
                                             QStringLiteral("seconds"), QStringLiteral("3600"));
+    const QCommandLineOption journalOption(
+        QStringLiteral("journal"), QStringLiteral("Append each request (method, path, body) to a file, one JSON line each."),
+        QStringLiteral("file"));
     parser.addOption(portOption);
     parser.addOption(lifetimeOption);
+    parser.addOption(journalOption);
     parser.process(app);
 
     bool portOk = false;
@@ -35,6 +40,23 @@ int main(int argc, char *argv[])
 
     morva::fake::FakeService service;
     service.setAccessTokenLifetime(std::chrono::seconds(lifetime));
+    QFile journal(parser.value(journalOption));
+    if (parser.isSet(journalOption)) {
+        if (!journal.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            std::fprintf(stderr, "morva-fake-service: cannot write the journal %s\n", qPrintable(journal.fileName()));
+            return 1;
+        }
+        using morva::fake::FakeService;
+        using morva::fake::Json;
+        QObject::connect(&service, &FakeService::requestRecorded, &app, [&journal](const FakeService::Recorded &request) {
+            const Json line{{"method", request.method.toStdString()},
+                            {"path", request.path.toStdString()},
+                            {"body", request.body.toStdString()}};
+            // A body that is not UTF-8 is kept readable rather than dropped.
+            journal.write(QByteArray::fromStdString(line.dump(-1, ' ', false, Json::error_handler_t::replace)) + '\n');
+            journal.flush();
+        });
+    }
     if (!service.listen(static_cast<quint16>(port))) {
         std::fprintf(stderr, "morva-fake-service: cannot listen on port %u: %s\n", port,
                      qPrintable(service.errorString()));
