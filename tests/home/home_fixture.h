@@ -37,14 +37,17 @@ namespace morva::testing {
 inline const QString kAnnouncementPath = QStringLiteral("/api/mobile/v1/announcement");
 inline const QString kSubscriptionPath = QStringLiteral("/api/mobile/v1/vpn/subscription");
 
+// How a HomeFixture is set up.
+struct HomeOptions {
+    QString language = QStringLiteral("en");  // of the interface
+    // The stored language setting, when it differs from the interface's.
+    std::optional<QString> languageSetting;
+    bool dark = true;
+    VpnProviderTimings timings;
+};
+
 struct HomeFixture {
-    struct Options {
-        QString language = QStringLiteral("en");  // of the interface
-        // The stored language setting, when it differs from the interface's.
-        std::optional<QString> languageSetting;
-        bool dark = true;
-        VpnProviderTimings timings;
-    };
+    using Options = HomeOptions;
 
     qint64 now = 0;  // the animations' clock, moved by advance()
     fake::FakeService service;

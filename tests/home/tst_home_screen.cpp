@@ -5,6 +5,7 @@
 #include "../controls/pixel_probe.h"
 #include "fake_http_server.h"
 #include "home_fixture.h"
+#include "ui/formatters/quantities.h"
 #include "ui/screens/home/announcement_banner.h"
 #include "ui/screens/home/announcement_look.h"
 #include "ui/screens/home/connect_button.h"
@@ -16,6 +17,7 @@
 
 #include <QBuffer>
 #include <QPaintEvent>
+#include <QRegion>
 #include <QScrollArea>
 #include <QTest>
 #include <QUrlQuery>
@@ -38,7 +40,7 @@ class PaintRecorder : public QObject {
 public:
     struct Paint {
         QWidget *widget;
-        QRect rect;  // in the window's coordinates
+        QRegion region;  // in the window's coordinates
     };
 
     explicit PaintRecorder(QWidget *window) : m_window(window)
@@ -62,8 +64,8 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             auto *widget = static_cast<QWidget *>(watched);
-            const QRect local = static_cast<QPaintEvent *>(event)->rect();
-            paints.append({widget, QRect(widget->mapTo(m_window, local.topLeft()), local.size())});
+            const QRegion local = static_cast<QPaintEvent *>(event)->region();
+            paints.append({widget, local.translated(widget->mapTo(m_window, QPoint(0, 0)))});
         }
         return false;
     }
@@ -418,18 +420,21 @@ private slots:
         PaintRecorder recorder(fixture.window.get());
         const QRect tapArea = inWindow(button, button->tapRect());
         int levelChanges = 0;
+        double highest = 0;
         for (int frame = 0; frame < 120; ++frame) {
             const int before = button->glowLevel();
             fixture.advance(AnimationTicker::kFrameIntervalMs);
             levelChanges += button->glowLevel() != before;
+            highest = std::max(highest, button->breathe());
             PaintRecorder::flush();
         }
-        // Halfway up the breath after 1.92 s of 3.6 s: past the top and on the way back.
-        QVERIFY(button->breathe() > 0.8);
+        // 2.32 s into the breath: up to the top at 1.8 s and on the way back down.
+        QVERIFY(highest > 0.99);
+        QVERIFY(qAbs(button->breathe() - (2.0 - 2.0 * 2320 / 3600)) < 1e-9);
         QVERIFY(levelChanges > 10);
         int buttonPaints = 0;
         for (const PaintRecorder::Paint &paint : recorder.paints) {
-            QVERIFY2(tapArea.contains(paint.rect), qPrintable(paint.widget->metaObject()->className()));
+            QVERIFY2((paint.region - tapArea).isEmpty(), qPrintable(paint.widget->metaObject()->className()));
             buttonPaints += paint.widget == button;
         }
         QCOMPARE(buttonPaints, levelChanges);
@@ -458,18 +463,19 @@ private slots:
         PaintRecorder::flush();
 
         // The animations' clock stands still from here, so the glow keeps still too.
+        StatusCard *card = screen.statusCard();
+        const QRect before = card->durationRect();
         PaintRecorder recorder(fixture.window.get());
         preview.connectedAt = preview.connectedAt->addSecs(-600);
         fixture.vpn().showPreview(preview);
         PaintRecorder::flush();
-        StatusCard *card = screen.statusCard();
-        const QRect cardFigures = inWindow(card, card->durationRect());
+        // The figures' place before and after: a narrower text leaves the wider one to clear.
+        const QRect cardFigures = inWindow(card, before.united(card->durationRect()));
         const QRect tile = inWindow(screen.durationTile(), screen.durationTile()->rect());
         QVERIFY(!recorder.paints.isEmpty());
-        for (const PaintRecorder::Paint &paint : recorder.paints) {
-            QVERIFY2(cardFigures.contains(paint.rect) || tile.contains(paint.rect),
-                     qPrintable(paint.widget->metaObject()->className()));
-        }
+        const QRegion figures = QRegion(cardFigures) + tile;
+        for (const PaintRecorder::Paint &paint : recorder.paints)
+            QVERIFY2((paint.region - figures).isEmpty(), qPrintable(paint.widget->metaObject()->className()));
         QCOMPARE(screen.durationTile()->value(), QStringLiteral("10:10"));
     }
 

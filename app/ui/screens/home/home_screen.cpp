@@ -152,6 +152,7 @@ void HomeScreen::_rebuildAnnouncement()
     const std::optional<Announcement> &announcement = m_vpn.announcement();
     if (announcement != m_announcementShown) {
         delete m_announcement;
+        m_announcement = nullptr;
         m_announcementShown = announcement;
         if (announcement) {
             m_announcement = new AnnouncementBanner(*announcement, m_images, m_opener);
