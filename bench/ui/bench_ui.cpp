@@ -22,7 +22,7 @@
 //          unmaps the window at map+13.2 s, over [map+14.5 s, map+24.5 s] (hidden).
 //   paints what the program reports about its own repaints over the same spans
 //          (MORVA_PAINT_REPORT): frames and paint events per second, and the
-//          area repainted per frame (the union of that frame's paint rectangles)
+//          area repainted per frame (the union of that frame's paint regions)
 //          against the whole window. The baseline reports none.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -299,6 +299,7 @@ struct HomeSample {
     double unionMaxPx = 0;
     double windowPx = 0;
     double hiddenPaints = 0;
+    double hiddenTicking = 0;  // 1 when the animation timer still ran at the hidden span's end
     std::string shownWidgets;
 };
 
@@ -360,6 +361,7 @@ HomeSample runHomeOnce(Display *display, const std::string &program)
             sample.shownWidgets = reportWord(line, "widgets");
         } else if (line.rfind("hidden ", 0) == 0) {
             sample.hiddenPaints = reportField(line, "paints");
+            sample.hiddenTicking = reportField(line, "ticking");
         }
     }
     finish(launched);
@@ -373,10 +375,10 @@ int runHome(Display *display, const std::vector<std::string> &programs, int runs
         for (size_t which = 0; which < 2; ++which) {
             const HomeSample sample = runHomeOnce(display, programs[which]);
             std::printf("run %d %-9s cpu shown %5.2f %%  hidden %5.2f %%  frames %5.1f/s  paints %5.1f/s  "
-                        "area/frame mean %7.0f px max %7.0f px  hidden paints %.0f\n",
+                        "area/frame mean %7.0f px max %7.0f px  hidden paints %.0f ticking %.0f\n",
                         run + 1, which ? "baseline" : "home", sample.shownCpu, sample.hiddenCpu,
                         sample.framesPerSecond, sample.paintsPerSecond, sample.unionMeanPx, sample.unionMaxPx,
-                        sample.hiddenPaints);
+                        sample.hiddenPaints, sample.hiddenTicking);
             if (which == 0)
                 std::printf("      painted widgets (shown span): %s\n", sample.shownWidgets.c_str());
             std::fflush(stdout);

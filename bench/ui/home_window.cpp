@@ -3,15 +3,17 @@
 // The holders are the gallery's in-memory ones; nothing reaches the network.
 //
 // With MORVA_PAINT_REPORT naming a file, the program also counts what it
-// repaints: every paint event of every widget (its rectangle in the window's
+// repaints: every paint event of every widget (its region in the window's
 // coordinates) and every frame (one flush of the window's backing store),
 // over two spans after the window is first exposed, [3 s, 13 s] (shown; the
 // driver unmaps the window at about 13.2 s) and [14.5 s, 24.5 s] (hidden),
 // and writes one line per span:
-//   <span> frames <n> paints <n> area_px <sum of paint rects> union_mean_px
+//   <span> frames <n> paints <n> area_px <sum of paint regions> union_mean_px
 //   <mean area of a frame's repainted region> union_max_px <largest>
-//   window_px <window area> widgets <class:count,...>
+//   window_px <window area> ticking <1 when the animation timer runs at the
+//   span's end, else 0> widgets <class:count,...>
 #include "providers/vpn_provider.h"
+#include "ui/animation/animation_ticker.h"
 #include "ui/app/morva_vpn_app.h"
 #include "ui/app/router.h"
 #include "ui/gallery/scripted_root.h"
@@ -29,6 +31,14 @@
 
 namespace {
 
+qint64 areaOf(const QRegion &region)
+{
+    qint64 area = 0;
+    for (const QRect &rect : region)
+        area += qint64(rect.width()) * rect.height();
+    return area;
+}
+
 class PaintCounter : public QObject {
 public:
     struct Span {
@@ -45,7 +55,8 @@ public:
 
     void begin(const QString &name)
     {
-        m_span = Span{name};
+        m_span.emplace();
+        m_span->name = name;
         m_frame = QRegion();
     }
 
@@ -61,7 +72,7 @@ public:
             widgets << QStringLiteral("%1:%2").arg(it.key()).arg(it.value());
         const qint64 mean = span.frames > 0 ? span.unionSumPx / span.frames : 0;
         const QString line = QStringLiteral("%1 frames %2 paints %3 area_px %4 union_mean_px %5 union_max_px %6 "
-                                            "window_px %7 widgets %8\n")
+                                            "window_px %7 ticking %9 widgets %8\n")
                                  .arg(span.name)
                                  .arg(span.frames)
                                  .arg(span.paints)
@@ -69,7 +80,8 @@ public:
                                  .arg(mean)
                                  .arg(span.unionMaxPx)
                                  .arg(qint64(m_window->width()) * m_window->height())
-                                 .arg(widgets.isEmpty() ? QStringLiteral("-") : widgets.join(u','));
+                                 .arg(widgets.isEmpty() ? QStringLiteral("-") : widgets.join(u','))
+                                 .arg(morva::AnimationTicker::shared().isTicking() ? 1 : 0);
         m_span.reset();
         return line;
     }
@@ -87,12 +99,12 @@ protected:
         auto *widget = static_cast<QWidget *>(watched);
         if (widget->window() != m_window)
             return false;
-        const QRect local = static_cast<QPaintEvent *>(event)->rect();
-        const QRect rect(widget->mapTo(m_window, local.topLeft()), local.size());
+        const QRegion region =
+            static_cast<QPaintEvent *>(event)->region().translated(widget->mapTo(m_window, QPoint(0, 0)));
         ++m_span->paints;
-        m_span->areaPx += qint64(rect.width()) * rect.height();
+        m_span->areaPx += areaOf(region);
         ++m_span->widgets[QString::fromLatin1(widget->metaObject()->className())];
-        m_frame += rect;
+        m_frame += region;
         return false;
     }
 
@@ -101,9 +113,7 @@ private:
     {
         if (!m_span || m_frame.isEmpty())
             return;
-        qint64 area = 0;
-        for (const QRect &rect : m_frame)
-            area += qint64(rect.width()) * rect.height();
+        const qint64 area = areaOf(m_frame);
         ++m_span->frames;
         m_span->unionSumPx += area;
         m_span->unionMaxPx = std::max(m_span->unionMaxPx, area);

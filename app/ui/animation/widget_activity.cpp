@@ -17,6 +17,12 @@ WidgetActivity::WidgetActivity(QWidget *widget)
 
 bool WidgetActivity::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window system unmapping the window (another program hid it) only
+    // takes its exposure away; its visibility stays as it was.
+    if (watched == m_handle && event->type() == QEvent::Expose) {
+        refresh();
+        return QObject::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::Show:
     case QEvent::Hide:
@@ -44,7 +50,7 @@ bool WidgetActivity::computeActive() const
     if (handle == nullptr)
         return false;
     const QWindow::Visibility visibility = handle->visibility();
-    return visibility != QWindow::Hidden && visibility != QWindow::Minimized;
+    return visibility != QWindow::Hidden && visibility != QWindow::Minimized && handle->isExposed();
 }
 
 void WidgetActivity::followWindow()
@@ -63,9 +69,13 @@ void WidgetActivity::followWindow()
     if (handle == m_handle)
         return;
     disconnect(m_handleConnection);
-    m_handle = handle;
     if (m_handle)
+        m_handle->removeEventFilter(this);
+    m_handle = handle;
+    if (m_handle) {
         m_handleConnection = connect(m_handle, &QWindow::visibilityChanged, this, &WidgetActivity::refresh);
+        m_handle->installEventFilter(this);
+    }
 }
 
 void WidgetActivity::refresh()

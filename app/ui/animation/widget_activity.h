@@ -10,7 +10,8 @@ class QWindow;
 namespace morva {
 
 // Tells whether a widget can be seen at all: it is visible, and its window is
-// neither hidden nor minimised. Animations pause while it cannot.
+// neither hidden, minimised nor unexposed (unmapped by the window system).
+// Animations pause while it cannot.
 class WidgetActivity : public QObject {
     Q_OBJECT
 
