@@ -20,6 +20,7 @@ bool WidgetActivity::eventFilter(QObject *watched, QEvent *event)
     // The window system unmapping the window (another program hid it) only
     // takes its exposure away; its visibility stays as it was.
     if (watched == m_handle && event->type() == QEvent::Expose) {
+        m_handleExposed = m_handleExposed || m_handle->isExposed();
         refresh();
         return QObject::eventFilter(watched, event);
     }
@@ -50,7 +51,11 @@ bool WidgetActivity::computeActive() const
     if (handle == nullptr)
         return false;
     const QWindow::Visibility visibility = handle->visibility();
-    return visibility != QWindow::Hidden && visibility != QWindow::Minimized && handle->isExposed();
+    if (visibility == QWindow::Hidden || visibility == QWindow::Minimized)
+        return false;
+    // A shown window counts as seen until its first exposure (it is about to be
+    // drawn); after that, losing the exposure means the window system hid it.
+    return !m_handleExposed || handle->isExposed();
 }
 
 void WidgetActivity::followWindow()
@@ -72,6 +77,7 @@ void WidgetActivity::followWindow()
     if (m_handle)
         m_handle->removeEventFilter(this);
     m_handle = handle;
+    m_handleExposed = m_handle && m_handle->isExposed();
     if (m_handle) {
         m_handleConnection = connect(m_handle, &QWindow::visibilityChanged, this, &WidgetActivity::refresh);
         m_handle->installEventFilter(this);
