@@ -2,6 +2,7 @@
 
 #include "config/build_settings.h"
 #include "platform/platform_services.h"
+#include "platform/url_opener_holder.h"
 #include "providers/auth_provider.h"
 #include "providers/settings_provider.h"
 #include "providers/vpn_provider.h"
@@ -94,6 +95,7 @@ QCoro::Task<> AppMain::run()
         options.cacheFolder = ImageLoader::defaultCacheFolder();
         return std::make_unique<ImageLoader>(options);
     });
+    m_scope.registerFactory<UrlOpenerHolder>([this] { return std::make_unique<UrlOpenerHolder>(m_platform.urlOpener.get()); });
 
     QWidget *host = window.contentHost();
     QLayout *layout = host->layout() ? host->layout() : new QVBoxLayout(host);

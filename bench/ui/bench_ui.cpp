@@ -1,6 +1,7 @@
 // Start-up, memory and CPU of a windowed program, measured from outside.
 //
 //   bench_ui [--runs N] <program> <baseline program>
+//   bench_ui --home [--runs N] <home-window> <baseline program>
 //
 // Runs on an X display (run.sh provides Xvfb and a private Secret Service).
 // For each program, N times, each run in its own throw-away HOME and XDG folders:
@@ -14,6 +15,15 @@
 //          and over 30 s after the driver unmaps the window (1 s after unmapping).
 // Medians are printed with the ratio program/baseline. Every wait has a time limit;
 // a program that never shows its window ends the bench with an error.
+//
+// --home measures the home screen while connected (home-window: the demo tunnel
+// up, the connect button breathing, the figures moving each second):
+//   cpu    % of one core over [map+3 s, map+13 s] (shown) and, after the driver
+//          unmaps the window at map+13.2 s, over [map+14.5 s, map+24.5 s] (hidden).
+//   paints what the program reports about its own repaints over the same spans
+//          (MORVA_PAINT_REPORT): frames and paint events per second, and the
+//          area repainted per frame (the union of that frame's paint regions)
+//          against the whole window. The baseline reports none.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -177,7 +187,16 @@ std::string makeScratch()
     return templ;
 }
 
-Sample runOnce(Display *display, const std::string &program)
+struct Launched {
+    pid_t pid = 0;
+    Window window = None;
+    Clock::time_point start;
+    Clock::time_point mapped;
+    std::string scratch;
+};
+
+// Starts `program` in a throw-away HOME and waits for its window to be mapped.
+Launched launch(Display *display, const std::string &program)
 {
     const std::string scratch = makeScratch();
     std::vector<std::string> env;
@@ -192,6 +211,7 @@ Sample runOnce(Display *display, const std::string &program)
     env.push_back("XDG_DATA_HOME=" + scratch + "/data");
     env.push_back("XDG_CACHE_HOME=" + scratch + "/cache");
     env.push_back("QT_QPA_PLATFORM=xcb");
+    env.push_back("MORVA_PAINT_REPORT=" + scratch + "/paints.txt");
     std::vector<char *> envp;
     for (auto &text : env)
         envp.push_back(text.data());
@@ -223,6 +243,23 @@ Sample runOnce(Display *display, const std::string &program)
             mapped = Clock::now();
         }
     }
+    return Launched{pid, window, start, mapped, scratch};
+}
+
+void finish(const Launched &launched)
+{
+    stop(launched.pid);
+    std::error_code ignored;
+    std::filesystem::remove_all(launched.scratch, ignored);
+}
+
+Sample runOnce(Display *display, const std::string &program)
+{
+    const Launched launched = launch(display, program);
+    const pid_t pid = launched.pid;
+    const Window window = launched.window;
+    const Clock::time_point start = launched.start;
+    const Clock::time_point mapped = launched.mapped;
 
     Sample sample;
     sample.mapSeconds = std::chrono::duration_cast<Seconds>(mapped - start).count();
@@ -246,10 +283,149 @@ Sample runOnce(Display *display, const std::string &program)
     sleepUntil(display, hiddenStart + std::chrono::seconds(30));
     sample.hiddenCpu = cpuPercent(cpuTicks(pid) - atHidden, Clock::now() - hiddenStart);
 
-    stop(pid);
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch, ignored);
+    finish(launched);
     return sample;
+}
+
+double median(std::vector<double> values);
+
+struct HomeSample {
+    double shownCpu = 0;
+    double hiddenCpu = 0;
+    // From the program's own report; zero for a program that writes none.
+    double framesPerSecond = 0;
+    double paintsPerSecond = 0;
+    double unionMeanPx = 0;
+    double unionMaxPx = 0;
+    double windowPx = 0;
+    double hiddenPaints = 0;
+    double hiddenTicking = 0;  // 1 when the animation timer still ran at the hidden span's end
+    std::string shownWidgets;
+};
+
+// The value after `key` in a report line; 0 when absent.
+double reportField(const std::string &line, const std::string &key)
+{
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word) {
+        if (word == key && words >> word)
+            return std::stod(word);
+    }
+    return 0;
+}
+
+std::string reportWord(const std::string &line, const std::string &key)
+{
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word) {
+        if (word == key && words >> word)
+            return word;
+    }
+    return "-";
+}
+
+HomeSample runHomeOnce(Display *display, const std::string &program)
+{
+    const Launched launched = launch(display, program);
+    constexpr double kSpanSeconds = 10;
+    HomeSample sample;
+
+    sleepUntil(display, launched.mapped + std::chrono::seconds(3));
+    const auto shownStart = Clock::now();
+    const long long atShown = cpuTicks(launched.pid);
+    sleepUntil(display, launched.mapped + std::chrono::seconds(13));
+    sample.shownCpu = cpuPercent(cpuTicks(launched.pid) - atShown, Clock::now() - shownStart);
+
+    sleepUntil(display, launched.mapped + std::chrono::milliseconds(13200));
+    XUnmapWindow(display, launched.window);
+    XFlush(display);
+    sleepUntil(display, launched.mapped + std::chrono::milliseconds(14500));
+    const auto hiddenStart = Clock::now();
+    const long long atHidden = cpuTicks(launched.pid);
+    sleepUntil(display, launched.mapped + std::chrono::milliseconds(24500));
+    sample.hiddenCpu = cpuPercent(cpuTicks(launched.pid) - atHidden, Clock::now() - hiddenStart);
+
+    // The program writes its report at 24.5 s after it started showing.
+    sleepUntil(display, launched.mapped + std::chrono::milliseconds(25500));
+    std::ifstream report(launched.scratch + "/paints.txt");
+    std::string line;
+    while (std::getline(report, line)) {
+        if (line.rfind("shown ", 0) == 0) {
+            sample.framesPerSecond = reportField(line, "frames") / kSpanSeconds;
+            sample.paintsPerSecond = reportField(line, "paints") / kSpanSeconds;
+            sample.unionMeanPx = reportField(line, "union_mean_px");
+            sample.unionMaxPx = reportField(line, "union_max_px");
+            sample.windowPx = reportField(line, "window_px");
+            sample.shownWidgets = reportWord(line, "widgets");
+        } else if (line.rfind("hidden ", 0) == 0) {
+            sample.hiddenPaints = reportField(line, "paints");
+            sample.hiddenTicking = reportField(line, "ticking");
+        }
+    }
+    finish(launched);
+    return sample;
+}
+
+int runHome(Display *display, const std::vector<std::string> &programs, int runs)
+{
+    std::vector<std::vector<HomeSample>> results(2);
+    for (int run = 0; run < runs; ++run) {
+        for (size_t which = 0; which < 2; ++which) {
+            const HomeSample sample = runHomeOnce(display, programs[which]);
+            std::printf("run %d %-9s cpu shown %5.2f %%  hidden %5.2f %%  frames %5.1f/s  paints %5.1f/s  "
+                        "area/frame mean %7.0f px max %7.0f px  hidden paints %.0f ticking %.0f\n",
+                        run + 1, which ? "baseline" : "home", sample.shownCpu, sample.hiddenCpu,
+                        sample.framesPerSecond, sample.paintsPerSecond, sample.unionMeanPx, sample.unionMaxPx,
+                        sample.hiddenPaints, sample.hiddenTicking);
+            if (which == 0)
+                std::printf("      painted widgets (shown span): %s\n", sample.shownWidgets.c_str());
+            std::fflush(stdout);
+            results[which].push_back(sample);
+        }
+    }
+
+    struct Row {
+        const char *name;
+        double HomeSample::*field;
+        const char *unit;
+    };
+    const Row rows[] = {
+        {"CPU, connected (10 s)", &HomeSample::shownCpu, "%"},
+        {"CPU, hidden (10 s)", &HomeSample::hiddenCpu, "%"},
+        {"frames per second", &HomeSample::framesPerSecond, ""},
+        {"paint events per second", &HomeSample::paintsPerSecond, ""},
+        {"area per frame, mean", &HomeSample::unionMeanPx, "px"},
+        {"area per frame, max", &HomeSample::unionMaxPx, "px"},
+        {"paints while hidden", &HomeSample::hiddenPaints, ""},
+    };
+    std::printf("\nmedian of %d runs          %12s %12s %8s\n", runs, "home", "bare window", "ratio");
+    for (const Row &row : rows) {
+        std::vector<double> program;
+        std::vector<double> baseline;
+        for (const HomeSample &sample : results[0])
+            program.push_back(sample.*row.field);
+        for (const HomeSample &sample : results[1])
+            baseline.push_back(sample.*row.field);
+        const double p = median(program);
+        const double b = median(baseline);
+        char ratio[32] = "-";
+        if (b > 0)
+            std::snprintf(ratio, sizeof ratio, "%.2fx", p / b);
+        std::printf("%-26s %9.2f %-3s %8.2f %-3s %8s\n", row.name, p, row.unit, b, row.unit, ratio);
+    }
+    std::vector<double> window;
+    std::vector<double> mean;
+    for (const HomeSample &sample : results[0]) {
+        window.push_back(sample.windowPx);
+        mean.push_back(sample.unionMeanPx);
+    }
+    const double windowPx = median(window);
+    if (windowPx > 0)
+        std::printf("area per frame, mean, as a share of the window (%.0f px): %.2f %%\n", windowPx,
+                    100.0 * median(mean) / windowPx);
+    return 0;
 }
 
 double median(std::vector<double> values)
@@ -273,21 +449,29 @@ double medianOf(const std::vector<Sample> &samples, Field field)
 int main(int argc, char *argv[])
 {
     int runs = 3;
+    bool home = false;
     std::vector<std::string> programs;
     for (int index = 1; index < argc; ++index) {
         const std::string arg = argv[index];
         if (arg == "--runs" && index + 1 < argc)
             runs = std::max(1, std::atoi(argv[++index]));
+        else if (arg == "--home")
+            home = true;
         else
             programs.push_back(arg);
     }
     if (programs.size() != 2)
-        fail("usage: bench_ui [--runs N] <program> <baseline program>");
+        fail("usage: bench_ui [--home] [--runs N] <program> <baseline program>");
 
     Display *display = XOpenDisplay(nullptr);
     if (!display)
         fail("cannot open the X display (run under Xvfb: bench/ui/run.sh)");
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    if (home) {
+        const int status = runHome(display, programs, runs);
+        XCloseDisplay(display);
+        return status;
+    }
 
     std::vector<std::vector<Sample>> results(2);
     for (int run = 0; run < runs; ++run) {

@@ -2,18 +2,26 @@
 # Measures the interface's start-up, memory and idle CPU against a bare Qt window,
 # on a private Xvfb display with a private Secret Service.
 #   bench/ui/run.sh <build folder> [--runs N]
+# With --home, measures the home screen while connected and breathing instead
+# (CPU shown and hidden, and what it repaints per frame):
+#   bench/ui/run.sh <build folder> --home [--runs N]
 set -eu
 
-build=${1:?usage: bench/ui/run.sh <build folder> [--runs N]}
+build=${1:?usage: bench/ui/run.sh <build folder> [--home] [--runs N]}
 shift
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$build" && pwd)
 
-for file in "$build/host/MorvaVPN" "$build/bench/ui/bare-window" "$build/bench/ui/bench_ui"; do
-    [ -x "$file" ] || { echo "run.sh: $file is missing; build MorvaVPN and bench_ui" >&2; exit 1; }
+program="$build/host/MorvaVPN"
+for arg in "$@"; do
+    [ "$arg" = "--home" ] && program="$build/bench/ui/home-window"
+done
+
+for file in "$program" "$build/bench/ui/bare-window" "$build/bench/ui/bench_ui"; do
+    [ -x "$file" ] || { echo "run.sh: $file is missing; build $(basename "$program") and bench_ui" >&2; exit 1; }
 done
 
 # A bench must end: the whole run is bounded even if a wait inside hangs.
 exec timeout 900 xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$root/tests/support/with-secret-service.sh" \
-    "$build/bench/ui/bench_ui" "$@" "$build/host/MorvaVPN" "$build/bench/ui/bare-window"
+    "$build/bench/ui/bench_ui" "$@" "$program" "$build/bench/ui/bare-window"

@@ -17,6 +17,13 @@ WidgetActivity::WidgetActivity(QWidget *widget)
 
 bool WidgetActivity::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window system unmapping the window (another program hid it) only
+    // takes its exposure away; its visibility stays as it was.
+    if (watched == m_handle && event->type() == QEvent::Expose) {
+        m_handleExposed = m_handleExposed || m_handle->isExposed();
+        refresh();
+        return QObject::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::Show:
     case QEvent::Hide:
@@ -44,7 +51,11 @@ bool WidgetActivity::computeActive() const
     if (handle == nullptr)
         return false;
     const QWindow::Visibility visibility = handle->visibility();
-    return visibility != QWindow::Hidden && visibility != QWindow::Minimized;
+    if (visibility == QWindow::Hidden || visibility == QWindow::Minimized)
+        return false;
+    // A shown window counts as seen until its first exposure (it is about to be
+    // drawn); after that, losing the exposure means the window system hid it.
+    return !m_handleExposed || handle->isExposed();
 }
 
 void WidgetActivity::followWindow()
@@ -63,9 +74,14 @@ void WidgetActivity::followWindow()
     if (handle == m_handle)
         return;
     disconnect(m_handleConnection);
-    m_handle = handle;
     if (m_handle)
+        m_handle->removeEventFilter(this);
+    m_handle = handle;
+    m_handleExposed = m_handle && m_handle->isExposed();
+    if (m_handle) {
         m_handleConnection = connect(m_handle, &QWindow::visibilityChanged, this, &WidgetActivity::refresh);
+        m_handle->installEventFilter(this);
+    }
 }
 
 void WidgetActivity::refresh()

@@ -10,7 +10,8 @@ class QWindow;
 namespace morva {
 
 // Tells whether a widget can be seen at all: it is visible, and its window is
-// neither hidden nor minimised. Animations pause while it cannot.
+// neither hidden, minimised nor, once it has been drawn, unexposed again
+// (unmapped by the window system). Animations pause while it cannot.
 class WidgetActivity : public QObject {
     Q_OBJECT
 
@@ -34,6 +35,7 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QWindow> m_handle;
     QMetaObject::Connection m_handleConnection;
+    bool m_handleExposed = false;  // the window system has drawn m_handle at least once
     bool m_active = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "ui/app/locations.h"
 #include "ui/app/placeholder_screen.h"
+#include "ui/screens/home/home_screen.h"
 #include "ui/screens/servers/servers_screen.h"
 #include "ui/screens/splash_screen.h"
 
@@ -26,8 +27,10 @@ std::vector<Location> locationTable()
          [](ScreenContext &, QWidget *parent) -> QWidget * { return new SplashScreen(parent); }},
         {QString::fromLatin1(kLogin), false, placeholder(kLogin)},
         {QString::fromLatin1(kRegister), false, placeholder(kRegister)},
-        {QString::fromLatin1(kHome), true, placeholder(kHome)},
-        {QString::fromLatin1(kServers), true, [](ScreenContext &c, QWidget *p) -> QWidget * { return new ServersScreen(c, p); }},
+        {QString::fromLatin1(kHome), true,
+         [](ScreenContext &context, QWidget *parent) -> QWidget * { return new HomeScreen(context, parent); }},
+        {QString::fromLatin1(kServers), true,
+         [](ScreenContext &context, QWidget *parent) -> QWidget * { return new ServersScreen(context, parent); }},
         {QString::fromLatin1(kAccount), true, placeholder(kAccount)},
         {QString::fromLatin1(kSettings), true, placeholder(kSettings)},
     };

@@ -1,5 +1,6 @@
 #include "ui/gallery/scripted_root.h"
 
+#include "platform/url_opener_holder.h"
 #include "providers/vpn_provider.h"
 #include "ui/images/image_loader.h"
 
@@ -24,6 +25,7 @@ ScriptedRoot::ScriptedRoot(QLocale systemLocale)
     });
     // No disk cache: pictures live in memory for the run only.
     scope.registerFactory<ImageLoader>([] { return std::make_unique<ImageLoader>(ImageLoader::Options{}); });
+    scope.registerFactory<UrlOpenerHolder>([this] { return std::make_unique<UrlOpenerHolder>(&urlOpener); });
     scope.registerFactory<AuthProvider>(
         [this] { return std::make_unique<AuthProvider>(*api, *storage, demoAccount()); });
     scope.registerFactory<SettingsProvider>(

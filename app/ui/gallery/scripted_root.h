@@ -4,6 +4,7 @@
 // start-up wires them, for the gallery and for tests of the root and screens.
 
 #include "platform/memory_stores.h"
+#include "platform/recording_url_opener.h"
 #include "providers/auth_provider.h"
 #include "providers/root_scope.h"
 #include "providers/settings_provider.h"
@@ -29,6 +30,8 @@ struct ScriptedRoot {
     std::unique_ptr<SubscriptionService> subscriptions;
     // The tunnel engine behind VpnProvider; nothing reaches a helper.
     ScriptedEngine engine;
+    // Behind the UrlOpenerHolder of the scope: records the links screens open.
+    RecordingUrlOpener urlOpener;
     RootScope scope;
 
     // Installs a fresh storage instance for the process.

@@ -25,6 +25,7 @@ enum class IconName {
     Power,
     Sync,
     ErrorOutline,
+    AlertCircle,
     Check,
     CheckCircle,
     MenuDown,

@@ -64,6 +64,7 @@ IconGlyph iconGlyph(IconName name)
     case IconName::Power: return glyph("power", 0xF425);
     case IconName::Sync: return glyph("sync", 0xF4E6);
     case IconName::ErrorOutline: return glyph("alert-circle-outline", 0xF5D6);
+    case IconName::AlertCircle: return glyph("alert-circle", 0xF028);
     case IconName::Check: return glyph("check", 0xF12C);
     case IconName::CheckCircle: return glyph("check-circle", 0xF5E0);
     case IconName::MenuDown: return glyph("menu-down", 0xF35D);

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "models/announcement.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
+namespace morva {
+
+class ImageLoader;
+class UrlOpenerHolder;
+
+// An announcement from the service: its picture (when it has one) above a
+// row with an accent bar in the colour of its severity, its title and body,
+// and an outward arrow when it links somewhere. Only a banner with a link
+// can be tapped; the tap opens the link in the browser.
+class AnnouncementBanner : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr double kPictureAspect = 16.0 / 7.0;
+    static constexpr int kPadding = 14;
+    static constexpr int kBarWidth = 3;
+    static constexpr int kBarToText = 12;
+    static constexpr int kTitleToBody = 4;
+    static constexpr int kTextToArrow = 12;
+    static constexpr int kArrowSize = 18;
+    static constexpr double kBodyLineHeight = 1.35;
+
+    enum class Picture { none, loading, shown, failed };
+
+    // Either service may be null: no picture is loaded, no link is opened.
+    AnnouncementBanner(const Announcement &announcement, ImageLoader *images, UrlOpenerHolder *opener,
+                       QWidget *parent = nullptr);
+
+    const Announcement &announcement() const { return m_announcement; }
+    QColor accentColour() const;
+    bool isTappable() const;
+    bool hasTextRow() const;
+    Picture picture() const { return m_picture; }
+    // Where the picture (or its placeholder) is drawn; empty when there is none.
+    QRect pictureRect() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void _open();
+    void _onPicture(const QImage &image);
+    int _pictureHeight(int width) const;
+    int _textHeight(int width) const;
+    int _textWidth(int width) const;
+
+    Announcement m_announcement;
+    UrlOpenerHolder *m_opener;
+    Picture m_picture = Picture::none;
+    QImage m_image;
+    QPixmap m_scaled;
+    bool m_pressed = false;
+    bool m_keyboardFocus = false;
+};
+
+} // namespace morva

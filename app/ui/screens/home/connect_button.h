@@ -1,0 +1,98 @@
+#pragma once
+
+#include "models/vpn_state.h"
+
+#include <QAbstractButton>
+#include <QPixmap>
+
+#include <chrono>
+
+namespace morva {
+
+class Animation;
+class AnimationTicker;
+
+// The large connect button: a 190 × 190 tap area holding a glow (while the
+// connection is active), two turned squares and the crest or the state's icon,
+// with the action's label under it. It is never disabled.
+//
+// While active the glow breathes. Each frame repaints the tap area only, and
+// only when the glow's drawn opacity changed; while the button cannot be seen
+// the breathing pauses with no timer running.
+class ConnectButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    static constexpr int kTapSide = 190;
+    static constexpr qreal kOuterSide = 134.349;   // diagonal 190
+    static constexpr qreal kOuterStroke = 2;
+    static constexpr qreal kInnerSide = 99.41826;  // diagonal 140.6
+    static constexpr qreal kInnerStroke = 1;
+    static constexpr qreal kInnerOpacity = 0.28;
+    static constexpr int kCrestHeight = 72;
+    static constexpr int kIconSize = 60;
+    static constexpr double kGlowBase = 0.10;
+    static constexpr double kGlowBreath = 0.14;
+    static constexpr int kLabelGap = 14;
+    static constexpr int kLabelHeight = 20;
+    static constexpr std::chrono::milliseconds kBreatheHalf{1800};
+    static constexpr std::chrono::milliseconds kLabelFade{250};
+
+    // A null ticker means the application's shared one.
+    explicit ConnectButton(QWidget *parent = nullptr, AnimationTicker *ticker = nullptr);
+
+    void setState(VpnState state);
+    VpnState state() const { return m_state; }
+
+    // _breathe: 0 → 1 in 1,800 ms and back, repeating while active; 0 otherwise.
+    double breathe() const;
+    bool isBreathing() const;
+    // The glow's centre opacity as drawn, in 1/255 steps; 0 without a glow.
+    int glowLevel() const;
+
+    // The label shown and, during its cross-fade, the one fading out.
+    QString label() const { return m_label; }
+    QString fadingLabel() const { return m_fadingLabel; }
+    // 1 once the label's cross-fade is over.
+    double labelFade() const;
+
+    QRect tapRect() const;
+    QRect labelRect() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool hitButton(const QPoint &pos) const override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void _syncBreathe();
+    void _onBreathe();
+    void _refreshLabel();
+    int _levelFor(double breathe) const;
+    const QPixmap &_glow(const QColor &frame, qreal ratio);
+    const QPixmap &_layers(VpnState state, const QColor &frame, qreal ratio);
+
+    VpnState m_state = VpnState::disconnected;
+    Animation *m_breathe;
+    Animation *m_labelFade;
+    QString m_label;
+    QString m_fadingLabel;
+    VpnState m_labelState = VpnState::disconnected;   // the state m_label was made for
+    VpnState m_fadingState = VpnState::disconnected;  // the state m_fadingLabel was made for
+    int m_glowLevel = 0;
+    bool m_keyboardFocus = false;
+    bool m_shown = false;
+
+    QPixmap m_glowCache;
+    QRgb m_glowCacheColour = 0;
+    QPixmap m_layersCache;
+    QString m_layersCacheKey;
+};
+
+} // namespace morva

@@ -1,0 +1,93 @@
+#include "ui/screens/home/error_banner.h"
+
+#include "ui/formatters/error_messages.h"
+#include "ui/l10n/app_localizations.h"
+#include "ui/screens/home/card_painting.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/icon.h"
+#include "ui/theme/theme_fonts.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+
+namespace morva {
+
+namespace {
+
+constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+
+QFont messageFont()
+{
+    return themeFont(13, 400);
+}
+
+} // namespace
+
+ErrorBanner::ErrorBanner(QWidget *parent)
+    : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void ErrorBanner::setCode(const QString &code)
+{
+    if (code == m_code)
+        return;
+    m_code = code;
+    setAccessibleName(message());
+    updateGeometry();
+    update();
+}
+
+QString ErrorBanner::message() const
+{
+    return vpnErrorMessage(AppLocalizations::of(this), m_code);
+}
+
+QRect ErrorBanner::_textRect(int width) const
+{
+    const int left = kPaddingHorizontal + kIconSize + kIconToText;
+    const int textWidth = qMax(1, width - left - kPaddingHorizontal);
+    const QRect bounds = QFontMetrics(messageFont()).boundingRect(QRect(0, 0, textWidth, 10000), kTextFlags, message());
+    const int height = qMax(kIconSize, bounds.height());
+    return QRect(left, kPaddingVertical, textWidth, height);
+}
+
+int ErrorBanner::heightForWidth(int width) const
+{
+    return _textRect(width).height() + 2 * kPaddingVertical;
+}
+
+QSize ErrorBanner::sizeHint() const
+{
+    const int width = qMax(200, this->width());
+    return {width, heightForWidth(width)};
+}
+
+void ErrorBanner::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        setAccessibleName(message());
+        updateGeometry();
+    }
+}
+
+void ErrorBanner::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintCard(painter, rect(), withOpacity(accent::red, kFillOpacity), withOpacity(accent::red, kOutlineOpacity));
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const QRect text = _textRect(width());
+    paintIcon(painter, IconName::Alert,
+              QRectF(kPaddingHorizontal, text.center().y() + 0.5 - kIconSize / 2.0, kIconSize, kIconSize),
+              accent::red);
+    painter.setFont(messageFont());
+    painter.setPen(accent::red);
+    painter.drawText(text, kTextFlags, message());
+}
+
+} // namespace morva

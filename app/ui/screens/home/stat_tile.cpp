@@ -1,0 +1,96 @@
+#include "ui/screens/home/stat_tile.h"
+
+#include "ui/l10n/app_localizations.h"
+#include "ui/screens/home/card_painting.h"
+#include "ui/theme/theme_context.h"
+#include "ui/theme/theme_fonts.h"
+
+#include <QEvent>
+
+namespace morva {
+
+namespace {
+
+QFont valueFont()
+{
+    return themeFont(14, 600);
+}
+
+QFont labelFont()
+{
+    return themeFont(11, 400);
+}
+
+} // namespace
+
+_StatTile::_StatTile(IconName icon, LabelText label, QWidget *parent)
+    : QWidget(parent)
+    , m_icon(icon)
+    , m_label(std::move(label))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(sizeHint().height());
+    _name();
+}
+
+void _StatTile::setValue(const QString &value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    _name();
+    update();
+}
+
+QString _StatTile::label() const
+{
+    return m_label(AppLocalizations::of(this));
+}
+
+QSize _StatTile::sizeHint() const
+{
+    return {100, 2 * kPaddingVertical + kIconSize + kIconToValue + kValueHeight + kValueToLabel + kLabelHeight};
+}
+
+QSize _StatTile::minimumSizeHint() const
+{
+    return {40, sizeHint().height()};
+}
+
+void _StatTile::_name()
+{
+    setAccessibleName(label() + QStringLiteral(": ") + m_value);
+}
+
+void _StatTile::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        _name();
+}
+
+void _StatTile::paintEvent(QPaintEvent *)
+{
+    const AppColors palette = colors(this);
+    QPainter painter(this);
+    paintCard(painter, rect(), palette.surface, palette.border);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    int y = kPaddingVertical;
+    paintIcon(painter, m_icon, QRectF((width() - kIconSize) / 2.0, y, kIconSize, kIconSize), accent::violet);
+    y += kIconSize + kIconToValue;
+
+    const QRect inner(4, 0, width() - 8, 0);
+    painter.setFont(valueFont());
+    painter.setPen(palette.textPrimary);
+    painter.drawText(QRect(inner.left(), y, inner.width(), kValueHeight), Qt::AlignCenter | Qt::TextSingleLine,
+                     painter.fontMetrics().elidedText(m_value, Qt::ElideRight, inner.width()));
+    y += kValueHeight + kValueToLabel;
+
+    painter.setFont(labelFont());
+    painter.setPen(palette.textMuted);
+    painter.drawText(QRect(inner.left(), y, inner.width(), kLabelHeight), Qt::AlignCenter | Qt::TextSingleLine,
+                     painter.fontMetrics().elidedText(label(), Qt::ElideRight, inner.width()));
+}
+
+} // namespace morva

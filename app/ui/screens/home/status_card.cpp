@@ -1,0 +1,243 @@
+#include "ui/screens/home/status_card.h"
+
+#include "ui/animation/animation.h"
+#include "ui/animation/interval.h"
+#include "ui/controls/hairline.h"
+#include "ui/formatters/quantities.h"
+#include "ui/l10n/app_localizations.h"
+#include "ui/screens/home/card_painting.h"
+#include "ui/screens/home/connection_look.h"
+#include "ui/screens/home/server_display.h"
+#include "ui/theme/icon.h"
+#include "ui/theme/theme_context.h"
+#include "ui/theme/theme_fonts.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPaintEvent>
+
+#include <cmath>
+
+namespace morva {
+
+namespace {
+
+constexpr int kIconToCaption = 8;
+constexpr int kCaptionToValue = 12;
+
+QFont statusFont()
+{
+    return themeFont(15, 600);
+}
+
+QFont durationFont()
+{
+    return themeFont(13, 500);
+}
+
+QFont captionFont()
+{
+    return themeFont(11, 400);
+}
+
+QFont serverFont()
+{
+    return themeFont(13, 500);
+}
+
+const QEasingCurve &easeInOut()
+{
+    static const QEasingCurve curve = curves::cubicBezier(0.42, 0.0, 0.58, 1.0);
+    return curve;
+}
+
+QColor mix(const QColor &from, const QColor &to, double t)
+{
+    const auto channel = [t](float a, float b) { return a + (b - a) * float(t); };
+    return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
+                            channel(from.blueF(), to.blueF()), channel(from.alphaF(), to.alphaF()));
+}
+
+} // namespace
+
+StatusCard::StatusCard(QWidget *parent, AnimationTicker *ticker)
+    : QWidget(parent)
+    , m_outlineChange(new Animation(kDecorationChange, Animation::Repeat::Once, this, ticker))
+    , m_rule(new Hairline(0, 1, this))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(_heightFor(m_state));
+    m_rule->hide();
+    connect(m_outlineChange, &Animation::valueChanged, this, qOverload<>(&QWidget::update));
+    setAccessibleName(statusText());
+}
+
+int StatusCard::_heightFor(VpnState state) const
+{
+    int height = 2 * kPaddingVertical + kRowHeight;
+    if (state == VpnState::connected)
+        height += 2 * kRuleGap + 1 + kServerRowHeight;
+    return height;
+}
+
+void StatusCard::setContent(VpnState state, const std::optional<QString> &serverName,
+                            std::optional<std::chrono::milliseconds> connectedFor)
+{
+    const bool connected = state == VpnState::connected;
+    const QString duration = connected && connectedFor
+                                 ? formatDuration(std::chrono::duration_cast<std::chrono::microseconds>(*connectedFor))
+                                 : QString();
+    const bool stateChanged = state != m_state;
+    const bool serverChanged = serverName != m_server;
+    const bool durationChanged = duration != m_duration;
+    if (!stateChanged && !serverChanged && !durationChanged)
+        return;
+
+    const QRect oldDuration = durationRect();
+    if (stateChanged && (state == VpnState::connected) != (m_state == VpnState::connected)) {
+        m_outlineFrom = outlineColour();
+        if (animationsDisabled(this))
+            m_outlineChange->stop();
+        else
+            m_outlineChange->start();
+    }
+    m_state = state;
+    m_server = serverName;
+    m_duration = duration;
+    setAccessibleName(statusText());
+
+    if (stateChanged) {
+        setFixedHeight(_heightFor(state));
+        m_rule->setVisible(connected);
+        _placeRule();
+        update();
+        return;
+    }
+    // While connected only the figures move: repaint just what they cover.
+    if (serverChanged)
+        update(serverRowRect());
+    if (durationChanged)
+        update(oldDuration.united(durationRect()));
+}
+
+QString StatusCard::statusText() const
+{
+    return statusCardLook(m_state, AppLocalizations::of(this), colors(this)).text;
+}
+
+QColor StatusCard::dotColour() const
+{
+    return statusCardLook(m_state, AppLocalizations::of(this), colors(this)).dot;
+}
+
+QString StatusCard::serverText() const
+{
+    if (m_state != VpnState::connected)
+        return {};
+    return flaggedServerText(m_server, AppLocalizations::of(this));
+}
+
+QColor StatusCard::_targetOutline() const
+{
+    return m_state == VpnState::connected ? withOpacity(accent::violet, kConnectedOutlineOpacity) : colors(this).border;
+}
+
+QColor StatusCard::outlineColour() const
+{
+    if (!m_outlineChange->isRunning() || !m_outlineFrom.isValid())
+        return _targetOutline();
+    return mix(m_outlineFrom, _targetOutline(), easeInOut().valueForProgress(m_outlineChange->value()));
+}
+
+QRect StatusCard::durationRect() const
+{
+    if (m_duration.isEmpty())
+        return {};
+    const int textWidth = QFontMetrics(durationFont()).horizontalAdvance(m_duration) + 2;
+    return QRect(width() - kPaddingHorizontal - textWidth, kPaddingVertical, textWidth, kRowHeight);
+}
+
+QRect StatusCard::serverRowRect() const
+{
+    const int top = kPaddingVertical + kRowHeight + 2 * kRuleGap + 1;
+    return QRect(kPaddingHorizontal, top, width() - 2 * kPaddingHorizontal, kServerRowHeight);
+}
+
+QSize StatusCard::sizeHint() const
+{
+    return {320, _heightFor(m_state)};
+}
+
+void StatusCard::_placeRule()
+{
+    m_rule->setGeometry(kPaddingHorizontal, kPaddingVertical + kRowHeight + kRuleGap,
+                        width() - 2 * kPaddingHorizontal, 1);
+}
+
+void StatusCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    _placeRule();
+}
+
+void StatusCard::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        setAccessibleName(statusText());
+}
+
+void StatusCard::paintEvent(QPaintEvent *)
+{
+    const AppColors palette = colors(this);
+    const AppLocalizations &l10n = AppLocalizations::of(this);
+    const StatusCardLook look = statusCardLook(m_state, l10n, palette);
+
+    QPainter painter(this);
+    paintCard(painter, rect(), palette.surface, outlineColour());
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const QRect row(kPaddingHorizontal, kPaddingVertical, width() - 2 * kPaddingHorizontal, kRowHeight);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look.dot);
+    painter.drawEllipse(QRectF(row.left(), row.center().y() + 0.5 - kDotSize / 2.0, kDotSize, kDotSize));
+
+    int textRight = row.right();
+    if (!m_duration.isEmpty()) {
+        const QRect duration = durationRect();
+        painter.setFont(durationFont());
+        painter.setPen(palette.textSecondary);
+        painter.drawText(duration, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, m_duration);
+        textRight = duration.left() - kDotGap;
+    }
+    const QRect text(row.left() + kDotSize + kDotGap, row.top(), textRight - row.left() - kDotSize - kDotGap + 1,
+                     kRowHeight);
+    painter.setFont(statusFont());
+    painter.setPen(look.textColour);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     painter.fontMetrics().elidedText(look.text, Qt::ElideRight, text.width()));
+
+    if (!look.connected)
+        return;
+    const QRect server = serverRowRect();
+    const QRectF icon(server.left(), server.center().y() + 0.5 - kServerIconSize / 2.0, kServerIconSize,
+                      kServerIconSize);
+    paintIcon(painter, IconName::Server, icon, palette.textMuted);
+
+    const QString caption = l10n.homeStatusServerCaption();
+    painter.setFont(captionFont());
+    painter.setPen(palette.textMuted);
+    const int captionLeft = int(icon.right()) + kIconToCaption;
+    const int captionWidth = painter.fontMetrics().horizontalAdvance(caption) + 1;
+    painter.drawText(QRect(captionLeft, server.top(), captionWidth, server.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+
+    const int valueLeft = captionLeft + captionWidth + kCaptionToValue;
+    const QRect value(valueLeft, server.top(), server.right() - valueLeft + 1, server.height());
+    painter.setFont(serverFont());
+    painter.setPen(palette.textPrimary);
+    painter.drawText(value, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                     painter.fontMetrics().elidedText(serverText(), Qt::ElideRight, value.width()));
+}
+
+} // namespace morva
