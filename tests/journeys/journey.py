@@ -38,6 +38,7 @@ BUTTON = frozenset({pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatsp
 TEXT = frozenset({pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT})
 ROW = frozenset({pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL})
 DIALOG = frozenset({pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT})
+RADIO = frozenset({pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_TOGGLE_BUTTON})
 ANY = None
 
 
@@ -181,6 +182,29 @@ class Program:
                 raise JourneyFailed("%s did not happen within %ds; on screen: %r"
                                     % (describe, timeout, self.names()))
             time.sleep(POLL)
+
+    def window_extents(self):
+        """Where the main window is on the screen: the largest of the program's windows."""
+        def area(extents):
+            return extents[2] * extents[3]
+        shown = [tuple(child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+                 for child in _children(self.app()) if _showing(child)]
+        if not shown:
+            raise JourneyFailed("MorvaVPN shows no window")
+        return max(shown, key=area)
+
+    def window_brightness(self):
+        """The median brightness (0 to 255) of the program's window as it is on the screen now:
+        low for the dark theme, high for the light one."""
+        x, y, width, height = self.window_extents()
+        picture = _screen().crop((x, y, x + width, y + height)).convert("L")
+        histogram = picture.histogram()
+        half, seen = width * height / 2, 0
+        for level, count in enumerate(histogram):
+            seen += count
+            if seen >= half:
+                return level
+        return 255
 
     def is_enabled(self, node):
         return node.getState().contains(pyatspi.STATE_ENABLED)
@@ -348,6 +372,9 @@ class Journey:
     def step(self, text):
         print("  - %s" % text, flush=True)
 
+    def fail(self, text):
+        raise JourneyFailed(text)
+
     # -- parts --------------------------------------------------------------
 
     def start_service(self):
@@ -413,8 +440,7 @@ class Journey:
         """Saves the whole screen as <out>/<n>-<label>.png."""
         self._shots += 1
         path = self.out / ("%02d-%s.png" % (self._shots, re.sub(r"[^A-Za-z0-9]+", "-", label).strip("-")))
-        dump = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True, timeout=30).stdout
-        _xwd_to_image(dump).save(path)
+        _screen().save(path)
         return path
 
     def _report_failure(self, error):
@@ -435,6 +461,12 @@ def xdotool(*arguments):
     result = subprocess.run(["xdotool", *arguments], capture_output=True, text=True, timeout=PATIENCE)
     if result.returncode != 0:
         raise JourneyFailed("xdotool %s failed: %s" % (" ".join(arguments), result.stderr.strip()))
+
+
+def _screen():
+    """The whole screen as a picture."""
+    dump = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True, timeout=30).stdout
+    return _xwd_to_image(dump)
 
 
 def _xwd_to_image(data):
