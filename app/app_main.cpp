@@ -4,6 +4,7 @@
 #include "platform/platform_services.h"
 #include "providers/auth_provider.h"
 #include "providers/settings_provider.h"
+#include "providers/url_launcher.h"
 #include "providers/vpn_provider.h"
 #include "services/account/api_service.h"
 #include "services/account/device_identity_service.h"
@@ -89,6 +90,8 @@ QCoro::Task<> AppMain::run()
     });
     m_scope.registerFactory<SettingsProvider>(
         [&services] { return std::make_unique<SettingsProvider>(*services.storage); });
+    m_scope.registerFactory<UrlLauncher>(
+        [this] { return std::make_unique<UrlLauncher>(m_platform.urlOpener.get()); });
     m_scope.registerFactory<ImageLoader>([] {
         ImageLoader::Options options;
         options.cacheFolder = ImageLoader::defaultCacheFolder();

@@ -2,6 +2,8 @@
 
 #include "ui/app/locations.h"
 #include "ui/app/placeholder_screen.h"
+#include "ui/screens/account/account_screen.h"
+#include "ui/screens/settings/settings_screen.h"
 #include "ui/screens/splash_screen.h"
 
 namespace morva {
@@ -27,8 +29,10 @@ std::vector<Location> locationTable()
         {QString::fromLatin1(kRegister), false, placeholder(kRegister)},
         {QString::fromLatin1(kHome), true, placeholder(kHome)},
         {QString::fromLatin1(kServers), true, placeholder(kServers)},
-        {QString::fromLatin1(kAccount), true, placeholder(kAccount)},
-        {QString::fromLatin1(kSettings), true, placeholder(kSettings)},
+        {QString::fromLatin1(kAccount), true,
+         [](ScreenContext &context, QWidget *parent) -> QWidget * { return new AccountScreen(context, parent); }},
+        {QString::fromLatin1(kSettings), true,
+         [](ScreenContext &context, QWidget *parent) -> QWidget * { return new SettingsScreen(context, parent); }},
     };
 }
 

@@ -1,5 +1,6 @@
 #include "ui/gallery/scripted_root.h"
 
+#include "providers/url_launcher.h"
 #include "providers/vpn_provider.h"
 #include "ui/images/image_loader.h"
 
@@ -22,6 +23,7 @@ ScriptedRoot::ScriptedRoot(QLocale systemLocale)
     scope.registerFactory<VpnProvider>([this] {
         return std::make_unique<VpnProvider>(api.get(), &engine, storage, subscriptions.get());
     });
+    scope.registerFactory<UrlLauncher>([this] { return std::make_unique<UrlLauncher>(&urlOpener); });
     // No disk cache: pictures live in memory for the run only.
     scope.registerFactory<ImageLoader>([] { return std::make_unique<ImageLoader>(ImageLoader::Options{}); });
     scope.registerFactory<AuthProvider>(

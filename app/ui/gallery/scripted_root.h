@@ -23,6 +23,7 @@ struct ScriptedRoot {
     MemoryKeyStore *keys = nullptr;
     MemoryPreferences *preferences = nullptr;
     FixedDeviceInfo deviceInfo;
+    RecordingUrlOpener urlOpener;
     StorageService *storage = nullptr;
     std::unique_ptr<DeviceIdentityService> identity;
     std::unique_ptr<ApiService> api;
