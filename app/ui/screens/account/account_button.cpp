@@ -4,7 +4,7 @@
 #include "ui/theme/theme_context.h"
 
 #include <QFocusEvent>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -77,8 +77,8 @@ QColor AccountButton::outline() const
 
 QSize AccountButton::sizeHint() const
 {
-    const QFontMetrics metrics(labelFont());
-    int width = metrics.horizontalAdvance(text()) + 2 * (m_look == Look::text ? 12 : 24);
+    const QFontMetricsF metrics(labelFont());
+    int width = int(std::ceil(metrics.horizontalAdvance(text()))) + 2 * (m_look == Look::text ? 12 : 24);
     if (m_icon)
         width += kIconSize + kIconGap;
     return {width, m_height};
@@ -116,20 +116,22 @@ void AccountButton::paintEvent(QPaintEvent *)
     }
 
     const QFont font = labelFont();
-    const QFontMetrics metrics(font);
+    const QFontMetricsF metrics(font);
     const int padding = m_look == Look::text ? 12 : 16;
     const int iconSpace = m_icon ? kIconSize + kIconGap : 0;
-    const int available = qMax(0, width() - 2 * padding - iconSpace);
-    const QString label = metrics.elidedText(text(), Qt::ElideRight, available);
-    const int labelWidth = metrics.horizontalAdvance(label);
+    const double available = qMax(0, width() - 2 * padding - iconSpace);
+    const QString label = metrics.horizontalAdvance(text()) <= available
+                              ? text()
+                              : metrics.elidedText(text(), Qt::ElideRight, available);
+    const double labelWidth = metrics.horizontalAdvance(label);
     const double left = (width() - (iconSpace + labelWidth)) / 2.0;
 
     if (m_icon)
         paintIcon(painter, *m_icon, QRectF(left, (height() - kIconSize) / 2.0, kIconSize, kIconSize), fg);
     painter.setFont(font);
     painter.setPen(fg);
-    painter.drawText(QRectF(left + iconSpace, 0, labelWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     label);
+    painter.drawText(QRectF(left + iconSpace, 0, labelWidth + 1, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
 }
 
 void AccountButton::keyPressEvent(QKeyEvent *event)
