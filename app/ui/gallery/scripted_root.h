@@ -32,8 +32,10 @@ struct ScriptedRoot {
     ScriptedEngine engine;
     RootScope scope;
 
-    // Installs a fresh storage instance for the process.
-    explicit ScriptedRoot(QLocale systemLocale = QLocale(QLocale::English));
+    // Installs a fresh storage instance for the process. The API client talks
+    // to `apiBaseUrl`; the default is a port where nothing listens.
+    explicit ScriptedRoot(QLocale systemLocale = QLocale(QLocale::English),
+                          QString apiBaseUrl = QStringLiteral("http://127.0.0.1:9"));
     ~ScriptedRoot();
     ScriptedRoot(const ScriptedRoot &) = delete;
     ScriptedRoot &operator=(const ScriptedRoot &) = delete;
