@@ -22,7 +22,6 @@ public:
     // Repaints only when something differs.
     void setTextIfChanged(const QString &text);
     void setColour(Colour colour);
-    QColor currentColour() const { return m_colour(this); }
 
     // On one line as narrow as nothing, so that a long text is cut instead of widening the row.
     QSize minimumSizeHint() const override;

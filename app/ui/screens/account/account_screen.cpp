@@ -251,9 +251,10 @@ void AccountScreen::redraw()
     m_email->setTextIfChanged(m_values.email);
     m_plan->setTextIfChanged(m_values.plan);
     m_state->setTextIfChanged(m_values.stateWord);
-    const bool wasActive = m_state->currentColour() == accent::green;
-    if (wasActive != m_values.active)
+    if (m_stateShownActive != m_values.active) {
+        m_stateShownActive = m_values.active;
         m_state->setColour(m_values.active ? tone::fixed(accent::green) : tone::muted());
+    }
     m_endDate->setTextIfChanged(m_values.endDate);
     m_bandwidth->setTextIfChanged(m_values.bandwidth);
     m_usage->setUsage(m_values.fraction, m_values.barColor);

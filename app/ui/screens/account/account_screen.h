@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 class QScrollArea;
@@ -120,6 +121,7 @@ private:
     QShortcut *m_refreshKeys = nullptr;
 
     AccountValues m_values;
+    std::optional<bool> m_stateShownActive;
     PullGesture m_pull;
     std::unique_ptr<ScheduledCall> m_pullRest;
     bool m_refreshing = false;

@@ -5,6 +5,8 @@
 #include "ui/theme/theme_context.h"
 #include "ui/theme/theme_fonts.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -17,6 +19,39 @@ bool isKeyboardReason(Qt::FocusReason reason)
 {
     return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
 }
+
+// A segment is one choice of several: a radio button to assistive technology,
+// whose one action chooses it as a click does.
+class SegmentAccessible final : public QAccessibleWidget {
+public:
+    explicit SegmentAccessible(QAbstractButton *segment) : QAccessibleWidget(segment, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name)
+            return segment()->accessibleName();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = segment()->isChecked();
+        return state;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction() && segment()->isEnabled())
+            segment()->click();
+    }
+
+private:
+    QAbstractButton *segment() const { return static_cast<QAbstractButton *>(widget()); }
+};
 
 class SegmentButton final : public QAbstractButton {
 public:
@@ -86,10 +121,27 @@ private:
     bool m_keyboardFocus = false;
 };
 
+QAccessibleInterface *segmentAccessible(const QString &, QObject *object)
+{
+    if (auto *segment = dynamic_cast<SegmentButton *>(object))
+        return new SegmentAccessible(segment);
+    return nullptr;
+}
+
+void installAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(segmentAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 } // namespace
 
 SegmentedControl::SegmentedControl(const QList<Segment> &segments, QWidget *parent) : QWidget(parent)
 {
+    installAccessibleFactory();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QWidget *previous = nullptr;
     for (int i = 0; i < segments.size(); ++i) {

@@ -94,8 +94,16 @@ SettingRow::SettingRow(RowLead lead, QWidget *trailing, QWidget *parent)
     setFixedHeight(m_lead.subtitle.isEmpty() ? kHeight : kHeightWithSubtitle);
     if (m_trailing)
         m_trailing->setParent(this);
-    setAccessibleName(m_lead.title);
-    setAccessibleDescription(m_lead.subtitle);
+    nameForAssistiveTechnology();
+}
+
+// A row whose trailing control takes the focus leaves the name to that
+// control; a screen reader would otherwise say the title twice.
+void SettingRow::nameForAssistiveTechnology()
+{
+    const bool controlNamesItself = m_trailing && m_trailing->focusPolicy() != Qt::NoFocus;
+    setAccessibleName(controlNamesItself ? QString() : m_lead.title);
+    setAccessibleDescription(controlNamesItself ? QString() : m_lead.subtitle);
 }
 
 void SettingRow::setTitle(const QString &title)
@@ -103,7 +111,7 @@ void SettingRow::setTitle(const QString &title)
     if (title == m_lead.title)
         return;
     m_lead.title = title;
-    setAccessibleName(title);
+    nameForAssistiveTechnology();
     update();
 }
 
@@ -112,7 +120,7 @@ void SettingRow::setSubtitle(const QString &subtitle)
     if (subtitle == m_lead.subtitle)
         return;
     m_lead.subtitle = subtitle;
-    setAccessibleDescription(subtitle);
+    nameForAssistiveTechnology();
     setFixedHeight(m_lead.subtitle.isEmpty() ? kHeight : kHeightWithSubtitle);
     update();
 }

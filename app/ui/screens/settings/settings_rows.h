@@ -70,6 +70,7 @@ protected:
 
 private:
     void place();
+    void nameForAssistiveTechnology();
 
     RowLead m_lead;
     QWidget *m_trailing;

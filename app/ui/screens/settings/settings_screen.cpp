@@ -126,7 +126,11 @@ SettingsScreen::SettingsScreen(ScreenContext &context, QWidget *parent)
             [this](const QString &value) { save(QStringLiteral("theme"), value); });
     connect(m_language, &SegmentedControl::chosen, this,
             [this](const QString &code) { save(QStringLiteral("language"), code); });
-    connect(m_notifications, &QCheckBox::clicked, this, [this](bool on) { save(kNotificationsKey, on); });
+    // Toggled, not clicked: assistive technology toggles the switch without a click.
+    connect(m_notifications, &QCheckBox::toggled, this, [this](bool on) {
+        if (on != m_settings.notifications())
+            save(kNotificationsKey, on);
+    });
     connect(&m_settings, &SettingsProvider::changed, this, &SettingsScreen::redraw);
 
     retranslate();
