@@ -2,9 +2,9 @@
 
 #include "config/build_settings.h"
 #include "platform/platform_services.h"
-#include "platform/url_opener_holder.h"
 #include "providers/auth_provider.h"
 #include "providers/settings_provider.h"
+#include "providers/url_launcher.h"
 #include "providers/vpn_provider.h"
 #include "services/account/api_service.h"
 #include "services/account/device_identity_service.h"
@@ -90,12 +90,13 @@ QCoro::Task<> AppMain::run()
     });
     m_scope.registerFactory<SettingsProvider>(
         [&services] { return std::make_unique<SettingsProvider>(*services.storage); });
+    m_scope.registerFactory<UrlLauncher>(
+        [this] { return std::make_unique<UrlLauncher>(m_platform.urlOpener.get()); });
     m_scope.registerFactory<ImageLoader>([] {
         ImageLoader::Options options;
         options.cacheFolder = ImageLoader::defaultCacheFolder();
         return std::make_unique<ImageLoader>(options);
     });
-    m_scope.registerFactory<UrlOpenerHolder>([this] { return std::make_unique<UrlOpenerHolder>(m_platform.urlOpener.get()); });
 
     QWidget *host = window.contentHost();
     QLayout *layout = host->layout() ? host->layout() : new QVBoxLayout(host);

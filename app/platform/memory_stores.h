@@ -3,8 +3,11 @@
 #include "platform/device_info.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_key_store.h"
+#include "platform/url_opener.h"
 
+#include <QList>
 #include <QObject>
+#include <QUrl>
 #include <qcoro/qcorosignal.h>
 
 #include <map>
@@ -58,6 +61,18 @@ public:
         return found == values.end() ? std::nullopt : std::optional(found->second);
     }
     void setValue(const QString &key, const QVariant &value) override { values[key] = value; }
+};
+
+// Records the addresses it is asked to open; refuses them all when `refuse` is set.
+class RecordingUrlOpener final : public UrlOpener {
+public:
+    QList<QUrl> opened;
+    bool refuse = false;
+    bool open(const QUrl &url) override
+    {
+        opened.append(url);
+        return !refuse;
+    }
 };
 
 class FixedDeviceInfo final : public DeviceInfo {

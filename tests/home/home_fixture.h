@@ -7,8 +7,7 @@
 
 #include "fake_service.h"
 #include "platform/memory_stores.h"
-#include "platform/recording_url_opener.h"
-#include "platform/url_opener_holder.h"
+#include "providers/url_launcher.h"
 #include "providers/root_scope.h"
 #include "providers/settings_provider.h"
 #include "providers/vpn_provider.h"
@@ -87,7 +86,7 @@ struct HomeFixture {
         });
         scope.registerFactory<SettingsProvider>([this] { return std::make_unique<SettingsProvider>(*storage); });
         scope.registerFactory<ImageLoader>([] { return std::make_unique<ImageLoader>(ImageLoader::Options{}); });
-        scope.registerFactory<UrlOpenerHolder>([this] { return std::make_unique<UrlOpenerHolder>(&opener); });
+        scope.registerFactory<UrlLauncher>([this] { return std::make_unique<UrlLauncher>(&opener); });
         QCoro::waitFor(settings().setLanguage(options.languageSetting.value_or(options.language)));
 
         window = std::make_unique<QWidget>();

@@ -356,7 +356,7 @@ private slots:
             QCOMPARE(fixture.opener.opened, QList<QUrl>{QUrl(opened)});
         }
         // The opener's refusal changes nothing either.
-        fixture.opener.answer = false;
+        fixture.opener.refuse = true;
         QTest::mouseClick(banner, Qt::LeftButton);
         QCOMPARE(fixture.opener.opened.size(), opened.isEmpty() ? 0 : 2);
     }

@@ -235,4 +235,9 @@ QCoro::Task<std::optional<QString>> AuthProvider::getWebAccountUrl(QString targe
     }
 }
 
+QString AuthProvider::serviceBaseUrl() const
+{
+    return m_api.baseUrl();
+}
+
 } // namespace morva

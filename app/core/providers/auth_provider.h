@@ -51,6 +51,8 @@ public:
     QCoro::Task<void> logout();
     // The web address for "account" or "subscription"; nothing in demo mode or on any failure.
     QCoro::Task<std::optional<QString>> getWebAccountUrl(QString target);
+    // The service's base address, opened when no signed-in web page is available.
+    QString serviceBaseUrl() const;
 
     User demoUser() const;
 

@@ -157,6 +157,7 @@ void VpnProvider::showPreview(const VpnPreview &preview)
     m_state = preview.state;
     m_profiles = preview.profiles;
     m_selected = preview.selected;
+    m_subscriptionInfo = preview.subscriptionInfo;
     m_announcement = preview.announcement;
     m_errorCode = preview.errorCode;
     m_uploadBytes = preview.uploadBytes;

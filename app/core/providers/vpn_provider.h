@@ -40,6 +40,7 @@ struct VpnPreview {
     VpnState state = VpnState::disconnected;
     QList<VpnProfile> profiles;
     std::optional<VpnProfile> selected;
+    std::optional<SubscriptionInfo> subscriptionInfo;
     std::optional<Announcement> announcement;
     std::optional<QString> errorCode;
     std::int64_t uploadBytes = 0;

@@ -2,8 +2,10 @@
 
 #include "ui/app/locations.h"
 #include "ui/app/placeholder_screen.h"
+#include "ui/screens/account/account_screen.h"
 #include "ui/screens/home/home_screen.h"
 #include "ui/screens/servers/servers_screen.h"
+#include "ui/screens/settings/settings_screen.h"
 #include "ui/screens/splash_screen.h"
 
 namespace morva {
@@ -31,8 +33,10 @@ std::vector<Location> locationTable()
          [](ScreenContext &context, QWidget *parent) -> QWidget * { return new HomeScreen(context, parent); }},
         {QString::fromLatin1(kServers), true,
          [](ScreenContext &context, QWidget *parent) -> QWidget * { return new ServersScreen(context, parent); }},
-        {QString::fromLatin1(kAccount), true, placeholder(kAccount)},
-        {QString::fromLatin1(kSettings), true, placeholder(kSettings)},
+        {QString::fromLatin1(kAccount), true,
+         [](ScreenContext &context, QWidget *parent) -> QWidget * { return new AccountScreen(context, parent); }},
+        {QString::fromLatin1(kSettings), true,
+         [](ScreenContext &context, QWidget *parent) -> QWidget * { return new SettingsScreen(context, parent); }},
     };
 }
 

@@ -1,6 +1,6 @@
 #include "ui/gallery/scripted_root.h"
 
-#include "platform/url_opener_holder.h"
+#include "providers/url_launcher.h"
 #include "providers/vpn_provider.h"
 #include "ui/images/image_loader.h"
 
@@ -8,7 +8,7 @@
 
 namespace morva {
 
-ScriptedRoot::ScriptedRoot(QLocale systemLocale)
+ScriptedRoot::ScriptedRoot(QLocale systemLocale, QString apiBaseUrl)
 {
     auto keyStore = std::make_unique<MemoryKeyStore>();
     auto prefs = std::make_unique<MemoryPreferences>();
@@ -17,15 +17,14 @@ ScriptedRoot::ScriptedRoot(QLocale systemLocale)
     storage = &StorageService::install(std::make_unique<StorageService>(std::move(keyStore), std::move(prefs)));
     QCoro::waitFor(storage->init());
     identity = std::make_unique<DeviceIdentityService>(*storage, deviceInfo);
-    // Nothing listens on the discard port: whatever reaches the network fails at once.
-    api = std::make_unique<ApiService>(QStringLiteral("http://127.0.0.1:9"), *storage, *identity);
+    api = std::make_unique<ApiService>(apiBaseUrl, *storage, *identity);
     subscriptions = std::make_unique<SubscriptionService>(*identity);
     scope.registerFactory<VpnProvider>([this] {
         return std::make_unique<VpnProvider>(api.get(), &engine, storage, subscriptions.get());
     });
+    scope.registerFactory<UrlLauncher>([this] { return std::make_unique<UrlLauncher>(&urlOpener); });
     // No disk cache: pictures live in memory for the run only.
     scope.registerFactory<ImageLoader>([] { return std::make_unique<ImageLoader>(ImageLoader::Options{}); });
-    scope.registerFactory<UrlOpenerHolder>([this] { return std::make_unique<UrlOpenerHolder>(&urlOpener); });
     scope.registerFactory<AuthProvider>(
         [this] { return std::make_unique<AuthProvider>(*api, *storage, demoAccount()); });
     scope.registerFactory<SettingsProvider>(

@@ -4,7 +4,6 @@
 // start-up wires them, for the gallery and for tests of the root and screens.
 
 #include "platform/memory_stores.h"
-#include "platform/recording_url_opener.h"
 #include "providers/auth_provider.h"
 #include "providers/root_scope.h"
 #include "providers/settings_provider.h"
@@ -30,12 +29,14 @@ struct ScriptedRoot {
     std::unique_ptr<SubscriptionService> subscriptions;
     // The tunnel engine behind VpnProvider; nothing reaches a helper.
     ScriptedEngine engine;
-    // Behind the UrlOpenerHolder of the scope: records the links screens open.
+    // Behind the UrlLauncher of the scope: records the links screens open.
     RecordingUrlOpener urlOpener;
     RootScope scope;
 
-    // Installs a fresh storage instance for the process.
-    explicit ScriptedRoot(QLocale systemLocale = QLocale(QLocale::English));
+    // Installs a fresh storage instance for the process. The API client talks
+    // to `apiBaseUrl`; the default is a port where nothing listens.
+    explicit ScriptedRoot(QLocale systemLocale = QLocale(QLocale::English),
+                          QString apiBaseUrl = QStringLiteral("http://127.0.0.1:9"));
     ~ScriptedRoot();
     ScriptedRoot(const ScriptedRoot &) = delete;
     ScriptedRoot &operator=(const ScriptedRoot &) = delete;

@@ -45,6 +45,21 @@ constexpr const char *kAccountPlusOutlineSvg = R"(<svg xmlns="http://www.w3.org/
 </g>
 </svg>)";
 
+// A shield with an "i" for the privacy policy.
+constexpr const char *kPrivacyTipSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">
+<path d="M12 2.6L4.4 5.8V11.2C4.4 15.9 7.6 20.1 12 21.4C16.4 20.1 19.6 15.9 19.6 11.2V5.8Z"
+ fill="none" stroke="currentColor" stroke-width="1.8" stroke-linejoin="round"/>
+<g fill="currentColor"><circle cx="12" cy="8.2" r="1.15"/><rect x="11.1" y="10.4" width="1.8" height="6.2"/></g>
+</svg>)";
+
+// A page with a folded corner and two lines of text.
+constexpr const char *kDocumentOutlineSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">
+<g fill="none" stroke="currentColor" stroke-width="1.8" stroke-linejoin="round">
+<path d="M5.9 2.9H14.2L19.1 7.8V21.1H5.9Z"/>
+<path d="M13.8 3V8.2H19M8.8 12.6H16.2M8.8 16.4H16.2"/>
+</g>
+</svg>)";
+
 } // namespace
 
 IconGlyph iconGlyph(IconName name)
@@ -86,6 +101,15 @@ IconGlyph iconGlyph(IconName name)
     case IconName::AccountPlusOutline: return drawing(kAccountPlusOutlineSvg);
     case IconName::Gift: return glyph("gift", 0xF2A1);
     case IconName::Logout: return glyph("logout", 0xF343);
+    case IconName::ArrowTopRight: return glyph("arrow-top-right", 0xF05C);
+    case IconName::SwapVertical: return glyph("swap-vertical", 0xF4E2);
+    case IconName::WeatherNight: return glyph("weather-night", 0xF594);
+    case IconName::WhiteBalanceSunny: return glyph("white-balance-sunny", 0xF5A8);
+    case IconName::BrightnessAuto: return glyph("brightness-auto", 0xF0E1);
+    case IconName::InformationOutline: return glyph("information-outline", 0xF2FD);
+    case IconName::StarOutline: return glyph("star-outline", 0xF4D2);
+    case IconName::PrivacyTip: return drawing(kPrivacyTipSvg);
+    case IconName::DocumentOutline: return drawing(kDocumentOutlineSvg);
     case IconName::OpenInNew: return glyph("open-in-new", 0xF3CC);
     case IconName::Palette: return glyph("palette", 0xF3D8);
     case IconName::Translate: return glyph("translate", 0xF5CA);

@@ -1,6 +1,6 @@
 #include "ui/screens/home/announcement_banner.h"
 
-#include "platform/url_opener_holder.h"
+#include "providers/url_launcher.h"
 #include "ui/images/image_loader.h"
 #include "ui/screens/home/announcement_look.h"
 #include "ui/screens/home/card_painting.h"
@@ -69,7 +69,7 @@ qreal paragraph(QPainter *painter, const QString &text, const QFont &font, qreal
 } // namespace
 
 AnnouncementBanner::AnnouncementBanner(const Announcement &announcement, ImageLoader *images,
-                                       UrlOpenerHolder *opener, QWidget *parent)
+                                       UrlLauncher *opener, QWidget *parent)
     : QWidget(parent)
     , m_announcement(announcement)
     , m_opener(opener)

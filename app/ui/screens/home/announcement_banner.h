@@ -9,7 +9,7 @@
 namespace morva {
 
 class ImageLoader;
-class UrlOpenerHolder;
+class UrlLauncher;
 
 // An announcement from the service: its picture (when it has one) above a
 // row with an accent bar in the colour of its severity, its title and body,
@@ -31,7 +31,7 @@ public:
     enum class Picture { none, loading, shown, failed };
 
     // Either service may be null: no picture is loaded, no link is opened.
-    AnnouncementBanner(const Announcement &announcement, ImageLoader *images, UrlOpenerHolder *opener,
+    AnnouncementBanner(const Announcement &announcement, ImageLoader *images, UrlLauncher *opener,
                        QWidget *parent = nullptr);
 
     const Announcement &announcement() const { return m_announcement; }
@@ -62,7 +62,7 @@ private:
     int _textWidth(int width) const;
 
     Announcement m_announcement;
-    UrlOpenerHolder *m_opener;
+    UrlLauncher *m_opener;
     Picture m_picture = Picture::none;
     QImage m_image;
     QPixmap m_scaled;

@@ -1,6 +1,6 @@
 #include "ui/screens/home/home_screen.h"
 
-#include "platform/url_opener_holder.h"
+#include "providers/url_launcher.h"
 #include "providers/root_scope.h"
 #include "providers/settings_provider.h"
 #include "providers/vpn_provider.h"
@@ -48,7 +48,7 @@ HomeScreen::HomeScreen(ScreenContext &context, QWidget *parent, AnimationTicker 
     , m_settings(context.scope.get<SettingsProvider>())
     , m_router(context.router)
     , m_images(&context.scope.get<ImageLoader>())
-    , m_opener(&context.scope.get<UrlOpenerHolder>())
+    , m_opener(&context.scope.get<UrlLauncher>())
 {
     setObjectName(QStringLiteral("HomeScreen"));
     auto *layout = new QVBoxLayout(this);
@@ -131,6 +131,12 @@ void HomeScreen::showEvent(QShowEvent *event)
 
 void HomeScreen::_afterFirstFrame()
 {
+    // Left again before its first frame (the router moved on at once): the
+    // loads wait for the screen to be shown again.
+    if (!isVisible()) {
+        m_firstFrameSeen = false;
+        return;
+    }
     // Neither is awaited: what they load arrives through the provider's notifications.
     QCoro::connect(m_vpn.loadSubscription(), this, [] {});
     const QString language = m_settings.language();

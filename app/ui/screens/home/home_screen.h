@@ -23,7 +23,7 @@ class ServerCard;
 class SettingsProvider;
 class StatusCard;
 class StatusLine;
-class UrlOpenerHolder;
+class UrlLauncher;
 class VpnProvider;
 class _StatTile;
 struct ScreenContext;
@@ -78,7 +78,7 @@ private:
     SettingsProvider &m_settings;
     Router &m_router;
     ImageLoader *m_images;
-    UrlOpenerHolder *m_opener;
+    UrlLauncher *m_opener;
     bool m_firstFrameSeen = false;
 
     MorvaAppBar *m_appBar;

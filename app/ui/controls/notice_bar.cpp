@@ -1,0 +1,81 @@
+#include "ui/controls/notice_bar.h"
+
+#include "ui/controls/themed_label.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/theme_context.h"
+#include "ui/theme/theme_fonts.h"
+
+#include <QAccessible>
+#include <QEvent>
+#include <QPainter>
+#include <QPointer>
+
+namespace morva {
+
+NoticeBar *NoticeBar::show(QWidget *host, const QString &text, Scheduler &scheduler)
+{
+    for (NoticeBar *shown : host->findChildren<NoticeBar *>(Qt::FindDirectChildrenOnly))
+        shown->deleteLater();
+    return new NoticeBar(host, text, scheduler);
+}
+
+NoticeBar::NoticeBar(QWidget *host, const QString &text, Scheduler &scheduler)
+    : QWidget(host)
+    , m_label(new ThemedLabel(themeFont(14, 400), [](const QWidget *label) {
+        return appTheme(label)->components().noticeBar.text;
+    }, this))
+{
+    setObjectName(QStringLiteral("noticeBar"));
+    setAccessibleName(text);
+    m_label->setText(text);
+    host->installEventFilter(this);
+    place();
+    raise();
+    QWidget::show();
+
+    QAccessibleEvent shown(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&shown);
+
+    QPointer<NoticeBar> self(this);
+    m_closing = scheduler.callAfter(kDisplayTime, [self] {
+        if (self)
+            self->deleteLater();
+    });
+}
+
+QString NoticeBar::text() const
+{
+    return m_label->text();
+}
+
+void NoticeBar::place()
+{
+    const QWidget *host = parentWidget();
+    const int height = m_label->sizeHint().height() + 2 * kPaddingVertical;
+    const int width = qMax(0, host->width() - 2 * kMarginHorizontal);
+    setGeometry(kMarginHorizontal, host->height() - kMarginBottom - height, width, height);
+    m_label->setGeometry(kPaddingHorizontal, kPaddingVertical, qMax(0, width - 2 * kPaddingHorizontal),
+                         height - 2 * kPaddingVertical);
+}
+
+bool NoticeBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void NoticeBar::paintEvent(QPaintEvent *)
+{
+    const std::shared_ptr<const AppTheme> theme = appTheme(this);
+    const NoticeBarStyle &style = theme->components().noticeBar;
+    QPainter painter(this);
+    painter.fillRect(rect(), style.background);
+    if (style.borderWidth > 0 && style.border.alpha() > 0) {
+        painter.setPen(QPen(style.border, style.borderWidth));
+        const qreal half = style.borderWidth / 2;
+        painter.drawRect(QRectF(rect()).adjusted(half, half, -half, -half));
+    }
+}
+
+} // namespace morva

@@ -1,0 +1,75 @@
+#include "ui/controls/themed_label.h"
+
+#include "ui/theme/theme_context.h"
+
+#include <QPainter>
+
+namespace morva {
+
+ThemedLabel::ThemedLabel(const QFont &font, Colour colour, QWidget *parent)
+    : QLabel(parent), m_colour(std::move(colour))
+{
+    setFont(font);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void ThemedLabel::setTextIfChanged(const QString &text)
+{
+    if (text != this->text())
+        setText(text);
+}
+
+void ThemedLabel::setColour(Colour colour)
+{
+    m_colour = std::move(colour);
+    update();
+}
+
+QSize ThemedLabel::minimumSizeHint() const
+{
+    if (wordWrap())
+        return QLabel::minimumSizeHint();
+    return {0, sizeHint().height()};
+}
+
+void ThemedLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(m_colour(this));
+    const QRect area = contentsRect();
+    if (wordWrap()) {
+        painter.drawText(area, int(alignment()) | Qt::TextWordWrap, text());
+        return;
+    }
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+    painter.drawText(area, int(alignment()) | Qt::TextSingleLine, shown);
+}
+
+namespace tone {
+
+ThemedLabel::Colour primary()
+{
+    return [](const QWidget *widget) { return colors(widget).textPrimary; };
+}
+
+ThemedLabel::Colour secondary()
+{
+    return [](const QWidget *widget) { return colors(widget).textSecondary; };
+}
+
+ThemedLabel::Colour muted()
+{
+    return [](const QWidget *widget) { return colors(widget).textMuted; };
+}
+
+ThemedLabel::Colour fixed(const QColor &colour)
+{
+    return [colour](const QWidget *) { return colour; };
+}
+
+} // namespace tone
+
+} // namespace morva

@@ -1,0 +1,158 @@
+#include "ui/screens/account/account_button.h"
+
+#include "ui/theme/app_theme.h"
+#include "ui/theme/theme_context.h"
+
+#include <QFocusEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace morva {
+
+namespace {
+
+constexpr double kDangerOutlineOpacity = 0.55;
+
+bool isKeyboardReason(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+} // namespace
+
+AccountButton::AccountButton(Look look, std::optional<IconName> icon, int height, QWidget *parent)
+    : QAbstractButton(parent), m_look(look), m_icon(icon), m_height(height)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QFont AccountButton::labelFont() const
+{
+    const std::shared_ptr<const AppTheme> theme = appTheme(this);
+    return m_look == Look::text ? theme->components().textButton.label : theme->components().filledButton.label;
+}
+
+QColor AccountButton::foreground() const
+{
+    const std::shared_ptr<const AppTheme> theme = appTheme(this);
+    switch (m_look) {
+    case Look::filled: return theme->components().filledButton.foreground;
+    case Look::outlined: return theme->components().outlinedButton.foreground;
+    case Look::outlinedDanger: return accent::red;
+    case Look::text: return theme->components().textButton.foreground;
+    case Look::filledDanger: return Qt::white;
+    }
+    return Qt::white;
+}
+
+QColor AccountButton::background() const
+{
+    switch (m_look) {
+    case Look::filled: return appTheme(this)->components().filledButton.background;
+    case Look::filledDanger: return accent::red;
+    case Look::outlined:
+    case Look::outlinedDanger:
+    case Look::text: break;
+    }
+    return Qt::transparent;
+}
+
+QColor AccountButton::outline() const
+{
+    switch (m_look) {
+    case Look::outlined: return appTheme(this)->components().outlinedButton.border;
+    case Look::outlinedDanger: return withOpacity(accent::red, kDangerOutlineOpacity);
+    case Look::filled:
+    case Look::text:
+    case Look::filledDanger: break;
+    }
+    return Qt::transparent;
+}
+
+QSize AccountButton::sizeHint() const
+{
+    const QFontMetricsF metrics(labelFont());
+    int width = int(std::ceil(metrics.horizontalAdvance(text()))) + 2 * (m_look == Look::text ? 12 : 24);
+    if (m_icon)
+        width += kIconSize + kIconGap;
+    return {width, m_height};
+}
+
+QSize AccountButton::minimumSizeHint() const
+{
+    return {m_height, m_height};
+}
+
+// Pressed and keyboard focus draw the state layer at 0.10, hover at 0.08.
+double AccountButton::stateOverlay() const
+{
+    if (isDown() || (m_keyboardFocus && hasFocus()))
+        return 0.10;
+    if (underMouse())
+        return 0.08;
+    return 0;
+}
+
+void AccountButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor fg = foreground();
+    const QRectF box = rect();
+
+    painter.fillRect(box, background());
+    if (const double overlay = stateOverlay(); overlay > 0)
+        painter.fillRect(box, withOpacity(fg, overlay));
+    if (const QColor line = outline(); line.alpha() > 0) {
+        painter.setPen(QPen(line, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+
+    const QFont font = labelFont();
+    const QFontMetricsF metrics(font);
+    const int padding = m_look == Look::text ? 12 : 16;
+    const int iconSpace = m_icon ? kIconSize + kIconGap : 0;
+    const double available = qMax(0, width() - 2 * padding - iconSpace);
+    const QString label = metrics.horizontalAdvance(text()) <= available
+                              ? text()
+                              : metrics.elidedText(text(), Qt::ElideRight, available);
+    const double labelWidth = metrics.horizontalAdvance(label);
+    const double left = (width() - (iconSpace + labelWidth)) / 2.0;
+
+    if (m_icon)
+        paintIcon(painter, *m_icon, QRectF(left, (height() - kIconSize) / 2.0, kIconSize, kIconSize), fg);
+    painter.setFont(font);
+    painter.setPen(fg);
+    painter.drawText(QRectF(left + iconSpace, 0, labelWidth + 1, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
+}
+
+void AccountButton::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void AccountButton::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = isKeyboardReason(event->reason());
+    QAbstractButton::focusInEvent(event);
+}
+
+void AccountButton::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    QAbstractButton::focusOutEvent(event);
+}
+
+} // namespace morva

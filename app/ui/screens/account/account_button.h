@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ui/theme/icon.h"
+
+#include <QAbstractButton>
+
+#include <optional>
+
+namespace morva {
+
+// A full-width button of the account screen and its dialog: an optional icon,
+// 10 of space and the label, centred, in one of the theme's button looks.
+// Colours are read from the theme at paint time, so the button follows theme
+// fades.
+class AccountButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    enum class Look {
+        filled,          // the theme's filled button
+        outlined,        // the theme's outlined button
+        outlinedDanger,  // outlined, text and icon error red, outline red at 0.55
+        text,            // the theme's text button
+        filledDanger,    // error red with white text
+    };
+
+    static constexpr int kIconSize = 19;
+    static constexpr int kIconGap = 10;
+
+    AccountButton(Look look, std::optional<IconName> icon, int height, QWidget *parent = nullptr);
+
+    Look look() const { return m_look; }
+    QColor foreground() const;
+    QColor background() const;  // transparent for the outlined and text looks
+    QColor outline() const;     // transparent when there is none
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    QFont labelFont() const;
+    double stateOverlay() const;
+
+    Look m_look;
+    std::optional<IconName> m_icon;
+    int m_height;
+    bool m_keyboardFocus = false;
+};
+
+} // namespace morva

@@ -1,0 +1,231 @@
+#include "ui/screens/settings/settings_rows.h"
+
+#include "ui/animation/animation.h"
+#include "ui/formatters/letter_case.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/theme_context.h"
+#include "ui/theme/theme_fonts.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <chrono>
+
+namespace morva {
+
+namespace {
+
+constexpr int kTitleSize = 15;
+constexpr int kSubtitleSize = 12;
+constexpr double kPressedOpacity = 0.10;
+constexpr double kHoverOpacity = 0.04;
+constexpr std::chrono::milliseconds kFeedbackFade{250};
+
+bool isKeyboardReason(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+// Paints icon, title and subtitle in `area` (the row less its padding and trailing part).
+void paintLead(QPainter &painter, const QWidget *row, const QRect &area, IconName icon, const QColor &iconColour,
+               const QString &title, const QString &subtitle)
+{
+    const QRectF iconRect(area.left(), area.top() + (area.height() - SettingRow::kIconSize) / 2.0,
+                          SettingRow::kIconSize, SettingRow::kIconSize);
+    paintIcon(painter, icon, iconRect, iconColour);
+
+    const int textLeft = area.left() + SettingRow::kIconSize + SettingRow::kIconToTitle;
+    const int textWidth = qMax(0, area.right() + 1 - textLeft);
+    const std::shared_ptr<const AppTheme> theme = appTheme(row);
+    const QColor titleColour = theme->components().listRow.text;
+
+    const QFont titleFont = themeFont(kTitleSize, 400);
+    const QFontMetrics titleMetrics(titleFont);
+    painter.setFont(titleFont);
+    painter.setPen(titleColour);
+    if (subtitle.isEmpty()) {
+        painter.drawText(QRect(textLeft, area.top(), textWidth, area.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         titleMetrics.elidedText(title, Qt::ElideRight, textWidth));
+        return;
+    }
+    const QFont subtitleFont = themeFont(kSubtitleSize, 400);
+    const QFontMetrics subtitleMetrics(subtitleFont);
+    const int block = titleMetrics.height() + 2 + subtitleMetrics.height();
+    const int top = area.top() + (area.height() - block) / 2;
+    painter.drawText(QRect(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     titleMetrics.elidedText(title, Qt::ElideRight, textWidth));
+    painter.setFont(subtitleFont);
+    painter.setPen(colors(row).textSecondary);
+    painter.drawText(QRect(textLeft, top + titleMetrics.height() + 2, textWidth, subtitleMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, subtitleMetrics.elidedText(subtitle, Qt::ElideRight, textWidth));
+}
+
+} // namespace
+
+SectionTitle::SectionTitle(QWidget *parent) : ThemedLabel(themeFont(12, 600, 1.0), tone::muted(), parent)
+{
+    setContentsMargins(20, 16, 20, 8);
+}
+
+void SectionTitle::setTitle(const QString &title)
+{
+    setTextIfChanged(upperCaseInvariant(title));
+}
+
+SectionDivider::SectionDivider(QWidget *parent) : QWidget(parent)
+{
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void SectionDivider::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(QRect(kInset, 0, qMax(0, width() - 2 * kInset), 1), colors(this).border);
+}
+
+SettingRow::SettingRow(RowLead lead, QWidget *trailing, QWidget *parent)
+    : QWidget(parent), m_lead(std::move(lead)), m_trailing(trailing)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(m_lead.subtitle.isEmpty() ? kHeight : kHeightWithSubtitle);
+    if (m_trailing)
+        m_trailing->setParent(this);
+    nameForAssistiveTechnology();
+}
+
+// A row whose trailing control takes the focus leaves the name to that
+// control; a screen reader would otherwise say the title twice.
+void SettingRow::nameForAssistiveTechnology()
+{
+    const bool controlNamesItself = m_trailing && m_trailing->focusPolicy() != Qt::NoFocus;
+    setAccessibleName(controlNamesItself ? QString() : m_lead.title);
+    setAccessibleDescription(controlNamesItself ? QString() : m_lead.subtitle);
+}
+
+void SettingRow::setTitle(const QString &title)
+{
+    if (title == m_lead.title)
+        return;
+    m_lead.title = title;
+    nameForAssistiveTechnology();
+    update();
+}
+
+void SettingRow::setSubtitle(const QString &subtitle)
+{
+    if (subtitle == m_lead.subtitle)
+        return;
+    m_lead.subtitle = subtitle;
+    nameForAssistiveTechnology();
+    setFixedHeight(m_lead.subtitle.isEmpty() ? kHeight : kHeightWithSubtitle);
+    update();
+}
+
+void SettingRow::place()
+{
+    if (!m_trailing)
+        return;
+    const QSize size = m_trailing->sizeHint();
+    m_trailing->setGeometry(width() - kPaddingHorizontal - size.width(), (height() - size.height()) / 2,
+                            size.width(), size.height());
+}
+
+void SettingRow::resizeEvent(QResizeEvent *)
+{
+    place();
+}
+
+void SettingRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    int right = width() - kPaddingHorizontal;
+    if (m_trailing)
+        right -= m_trailing->sizeHint().width() + kTitleToTrailing;
+    const QRect area(kPaddingHorizontal, 0, qMax(0, right - kPaddingHorizontal), height());
+    paintLead(painter, this, area, m_lead.icon, m_lead.iconColour(this), m_lead.title, m_lead.subtitle);
+}
+
+ActionRow::ActionRow(IconName icon, QWidget *parent)
+    : QAbstractButton(parent), m_icon(icon), m_fade(new Animation(kFeedbackFade, Animation::Repeat::Once, this))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(SettingRow::kHeight);
+    connect(m_fade, &Animation::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(this, &QAbstractButton::released, this, [this] {
+        if (!animationsDisabled(this))
+            m_fade->start();
+    });
+}
+
+void ActionRow::setTitle(const QString &title)
+{
+    if (title == text())
+        return;
+    setText(title);
+    setAccessibleName(title);
+}
+
+double ActionRow::feedback() const
+{
+    if (isDown())
+        return 1.0;
+    if (m_fade->isRunning())
+        return 1.0 - m_fade->value();
+    return 0.0;
+}
+
+QSize ActionRow::sizeHint() const
+{
+    return {200, SettingRow::kHeight};
+}
+
+void ActionRow::paintEvent(QPaintEvent *)
+{
+    const AppColors palette = colors(this);
+    QPainter painter(this);
+    double layer = kPressedOpacity * feedback();
+    if (m_keyboardFocus && hasFocus())
+        layer = qMax(layer, kPressedOpacity);
+    else if (underMouse())
+        layer = qMax(layer, kHoverOpacity);
+    if (layer > 0)
+        painter.fillRect(rect(), withOpacity(palette.textPrimary, layer));
+
+    const int padding = SettingRow::kPaddingHorizontal;
+    const QRectF chevron(width() - padding - kChevronSize, (height() - kChevronSize) / 2.0, kChevronSize,
+                         kChevronSize);
+    paintIcon(painter, IconName::ChevronRight, chevron, palette.textMuted);
+    const int right = int(chevron.left()) - SettingRow::kTitleToTrailing;
+    paintLead(painter, this, QRect(padding, 0, qMax(0, right - padding), height()), m_icon,
+              appTheme(this)->components().listRow.icon, text(), QString());
+}
+
+void ActionRow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void ActionRow::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = isKeyboardReason(event->reason());
+    QAbstractButton::focusInEvent(event);
+}
+
+void ActionRow::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    QAbstractButton::focusOutEvent(event);
+}
+
+} // namespace morva

@@ -1,0 +1,186 @@
+#include "ui/screens/settings/settings_screen.h"
+
+#include "config/build_settings.h"
+#include "providers/root_scope.h"
+#include "providers/settings_provider.h"
+#include "ui/app/screen_table.h"
+#include "ui/controls/morva_app_bar.h"
+#include "ui/controls/themed_label.h"
+#include "ui/l10n/app_localizations.h"
+#include "ui/screens/settings/segmented_control.h"
+#include "ui/screens/settings/settings_rows.h"
+#include "ui/theme/app_colors.h"
+#include "ui/theme/theme_fonts.h"
+#include "ui/theme/theme_selectors.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+
+namespace morva {
+
+namespace {
+
+constexpr int kListVertical = 8;
+constexpr int kEndSpace = 32;
+
+const QString kDark = QStringLiteral("dark");
+const QString kLight = QStringLiteral("light");
+const QString kSystem = QStringLiteral("system");
+const QString kNotificationsKey = QStringLiteral("notifications");
+
+// Stores one setting; a refused save leaves the screen showing what the
+// provider still holds.
+QCoro::Task<> store(SettingsProvider &settings, QPointer<SettingsScreen> screen, QString key, QVariant value,
+                    std::function<void()> onFailure)
+{
+    try {
+        if (key == u"language")
+            co_await settings.setLanguage(value.toString());
+        else
+            co_await settings.set(std::move(key), std::move(value));
+    } catch (const std::exception &) {
+        if (screen)
+            onFailure();
+    }
+}
+
+ThemedLabel::Colour violet()
+{
+    return tone::fixed(accent::violet);
+}
+
+} // namespace
+
+SettingsScreen::SettingsScreen(ScreenContext &context, QWidget *parent)
+    : QWidget(parent), m_settings(context.scope.get<SettingsProvider>())
+{
+    setObjectName(QStringLiteral("SettingsScreen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_appBar = new MorvaAppBar(QString(), {}, this);
+    layout->addWidget(m_appBar);
+
+    m_list = new QScrollArea(this);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setWidgetResizable(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->viewport()->setAutoFillBackground(false);
+    layout->addWidget(m_list, 1);
+
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, kListVertical, 0, kListVertical);
+    column->setSpacing(0);
+
+    m_theme = new SegmentedControl({{kDark, IconName::WeatherNight, {}},
+                                    {kLight, IconName::WhiteBalanceSunny, {}},
+                                    {kSystem, IconName::BrightnessAuto, {}}});
+    m_language = new SegmentedControl({{QStringLiteral("tr"), std::nullopt, QStringLiteral("TR")},
+                                       {QStringLiteral("en"), std::nullopt, QStringLiteral("EN")},
+                                       {QStringLiteral("ru"), std::nullopt, QStringLiteral("RU")}});
+    m_notifications = new QCheckBox;
+    theme::setVariant(m_notifications, theme::kSwitch);
+    m_notifications->setFocusPolicy(Qt::StrongFocus);
+    m_version = new ThemedLabel(themeFont(14, 400), tone::muted());
+    m_version->setText(QString::fromLatin1(build_settings::kVersion));
+    m_version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    m_appearanceTitle = new SectionTitle(content);
+    m_themeRow = new SettingRow({IconName::Palette, violet(), {}, {}}, m_theme, content);
+    m_languageRow = new SettingRow({IconName::Globe, violet(), {}, {}}, m_language, content);
+    m_notificationsTitle = new SectionTitle(content);
+    m_notificationsRow = new SettingRow({IconName::BellOutline, violet(), {}, {}}, m_notifications,
+                                        content);
+    m_aboutTitle = new SectionTitle(content);
+    m_versionRow = new SettingRow({IconName::InformationOutline, tone::secondary(), {}, {}}, m_version, content);
+    m_rate = new ActionRow(IconName::StarOutline, content);
+    m_privacy = new ActionRow(IconName::PrivacyTip, content);
+    m_terms = new ActionRow(IconName::DocumentOutline, content);
+
+    column->addWidget(m_appearanceTitle);
+    column->addWidget(m_themeRow);
+    column->addWidget(m_languageRow);
+    column->addWidget(new SectionDivider(content));
+    column->addWidget(m_notificationsTitle);
+    column->addWidget(m_notificationsRow);
+    column->addWidget(new SectionDivider(content));
+    column->addWidget(m_aboutTitle);
+    column->addWidget(m_versionRow);
+    column->addWidget(m_rate);
+    column->addWidget(m_privacy);
+    column->addWidget(m_terms);
+    column->addSpacing(kEndSpace);
+    column->addStretch(1);
+    m_list->setWidget(content);
+
+    connect(m_theme, &SegmentedControl::chosen, this,
+            [this](const QString &value) { save(QStringLiteral("theme"), value); });
+    connect(m_language, &SegmentedControl::chosen, this,
+            [this](const QString &code) { save(QStringLiteral("language"), code); });
+    // Toggled, not clicked: assistive technology toggles the switch without a click.
+    connect(m_notifications, &QCheckBox::toggled, this, [this](bool on) {
+        if (on != m_settings.notifications())
+            save(kNotificationsKey, on);
+    });
+    connect(&m_settings, &SettingsProvider::changed, this, &SettingsScreen::redraw);
+
+    retranslate();
+}
+
+void SettingsScreen::save(const QString &key, const QVariant &value)
+{
+    QPointer<SettingsScreen> self(this);
+    QCoro::connect(store(m_settings, self, key, value, [self] { self->redraw(); }), this, [] {});
+}
+
+void SettingsScreen::retranslate()
+{
+    const AppLocalizations &texts = AppLocalizations::of(this);
+    m_appBar->setTitle(texts.settingsTitle());
+    m_appearanceTitle->setTitle(texts.settingsAppearance());
+    m_notificationsTitle->setTitle(texts.settingsNotifications());
+    m_aboutTitle->setTitle(texts.settingsAbout());
+
+    m_themeRow->setTitle(texts.settingsTheme());
+    m_theme->setSegmentName(kDark, texts.settingsThemeDark(), true);
+    m_theme->setSegmentName(kLight, texts.settingsThemeLight(), true);
+    m_theme->setSegmentName(kSystem, texts.settingsThemeSystem(), true);
+    m_languageRow->setTitle(texts.settingsLanguage());
+
+    m_notificationsRow->setTitle(texts.settingsNotifications());
+    m_notificationsRow->setSubtitle(texts.settingsNotificationsSubtitle());
+    m_notifications->setAccessibleName(texts.settingsNotifications());
+    m_notifications->setAccessibleDescription(texts.settingsNotificationsSubtitle());
+
+    m_versionRow->setTitle(texts.settingsVersion());
+    m_rate->setTitle(texts.settingsRateApp());
+    m_privacy->setTitle(texts.settingsPrivacyPolicy());
+    m_terms->setTitle(texts.settingsTermsOfUse());
+    redraw();
+}
+
+void SettingsScreen::redraw()
+{
+    m_theme->setSelected(m_settings.theme());
+    m_language->setSelected(m_settings.language());
+    if (m_notifications->isChecked() != m_settings.notifications())
+        m_notifications->setChecked(m_settings.notifications());
+}
+
+void SettingsScreen::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+} // namespace morva

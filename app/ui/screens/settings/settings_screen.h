@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QScrollArea;
+
+namespace morva {
+
+class ActionRow;
+class MorvaAppBar;
+class SectionTitle;
+class SegmentedControl;
+class SettingRow;
+class SettingsProvider;
+class ThemedLabel;
+struct ScreenContext;
+
+// "/settings": theme and language (segmented controls), the connection-status
+// notifications preference (a switch), the version and three rows without a
+// destination. Every change goes through SettingsProvider; the screen shows
+// what the provider holds and follows its notifications.
+class SettingsScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SettingsScreen(ScreenContext &context, QWidget *parent = nullptr);
+
+    SegmentedControl *themeControl() const { return m_theme; }
+    SegmentedControl *languageControl() const { return m_language; }
+    QCheckBox *notificationsSwitch() const { return m_notifications; }
+    QList<ActionRow *> actionRows() const { return {m_rate, m_privacy, m_terms}; }
+    QList<SectionTitle *> sectionTitles() const { return {m_appearanceTitle, m_notificationsTitle, m_aboutTitle}; }
+    ThemedLabel *versionText() const { return m_version; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void retranslate();
+    void redraw();
+    void save(const QString &key, const QVariant &value);
+
+    SettingsProvider &m_settings;
+    MorvaAppBar *m_appBar;
+    QScrollArea *m_list;
+    SectionTitle *m_appearanceTitle;
+    SectionTitle *m_notificationsTitle;
+    SectionTitle *m_aboutTitle;
+    SegmentedControl *m_theme;
+    SegmentedControl *m_language;
+    QCheckBox *m_notifications;
+    SettingRow *m_themeRow;
+    SettingRow *m_languageRow;
+    SettingRow *m_notificationsRow;
+    SettingRow *m_versionRow;
+    ThemedLabel *m_version;
+    ActionRow *m_rate;
+    ActionRow *m_privacy;
+    ActionRow *m_terms;
+};
+
+} // namespace morva
