@@ -94,6 +94,7 @@ QCoro::Task<> AppMain::run()
     layout->setContentsMargins(0, 0, 0, 0);
     RootOptions options;
     options.appearance = m_platform.appearance.get();
+    options.urlOpener = m_platform.urlOpener.get();
     m_root = new MorvaVPNApp(m_scope, std::move(options), host);
     layout->addWidget(m_root);
 }

@@ -31,6 +31,11 @@ User AuthProvider::demoUser() const
     return *User::fromJson(object);
 }
 
+QString AuthProvider::serviceBaseUrl() const
+{
+    return m_api.baseUrl();
+}
+
 void AuthProvider::_setLoading(bool loading)
 {
     m_isLoading = loading;

@@ -53,6 +53,8 @@ public:
     QCoro::Task<std::optional<QString>> getWebAccountUrl(QString target);
 
     User demoUser() const;
+    // The service's base URL (scheme and host), for its pages opened in a browser.
+    QString serviceBaseUrl() const;
 
 signals:
     void changed();

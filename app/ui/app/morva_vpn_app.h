@@ -17,6 +17,7 @@ class Router;
 class SystemAppearance;
 class ThemeController;
 class ToolkitTranslations;
+class UrlOpener;
 
 struct RootOptions {
     // The event loop's timers when none is given.
@@ -25,6 +26,8 @@ struct RootOptions {
     std::vector<Location> locations = locationTable();
     // The system's look for the "system" theme; none shows the dark theme.
     SystemAppearance *appearance = nullptr;
+    // Handed to the screens; null where the host registered no browser launcher.
+    UrlOpener *urlOpener = nullptr;
     // Replaces the redirect rule (the gallery shows every location as asked).
     std::function<QString(const QString &)> redirect;
 };

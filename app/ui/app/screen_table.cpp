@@ -2,6 +2,8 @@
 
 #include "ui/app/locations.h"
 #include "ui/app/placeholder_screen.h"
+#include "ui/screens/login/login_screen.h"
+#include "ui/screens/register/register_screen.h"
 #include "ui/screens/splash_screen.h"
 
 namespace morva {
@@ -23,8 +25,10 @@ std::vector<Location> locationTable()
     return {
         {QString::fromLatin1(kSplash), false,
          [](ScreenContext &, QWidget *parent) -> QWidget * { return new SplashScreen(parent); }},
-        {QString::fromLatin1(kLogin), false, placeholder(kLogin)},
-        {QString::fromLatin1(kRegister), false, placeholder(kRegister)},
+        {QString::fromLatin1(kLogin), false,
+         [](ScreenContext &context, QWidget *parent) -> QWidget * { return new LoginScreen(context, parent); }},
+        {QString::fromLatin1(kRegister), false,
+         [](ScreenContext &context, QWidget *parent) -> QWidget * { return new RegisterScreen(context, parent); }},
         {QString::fromLatin1(kHome), true, placeholder(kHome)},
         {QString::fromLatin1(kServers), true, placeholder(kServers)},
         {QString::fromLatin1(kAccount), true, placeholder(kAccount)},

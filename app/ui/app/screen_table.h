@@ -11,11 +11,18 @@ namespace morva {
 
 class RootScope;
 class Router;
+class Scheduler;
+class UrlOpener;
 
-// What a screen is built with: the state holders and the way to navigate.
+// What a screen is built with: the state holders, the way to navigate and the
+// few platform services a screen uses itself.
 struct ScreenContext {
     RootScope &scope;
     Router &router;
+    // Opens web pages in the browser; null where the host registered none.
+    UrlOpener *urlOpener = nullptr;
+    // Timers of the screens; null means the event loop's.
+    Scheduler *scheduler = nullptr;
 };
 
 using ScreenFactory = std::function<QWidget *(ScreenContext &context, QWidget *parent)>;
