@@ -145,7 +145,8 @@ private slots:
         QTRY_COMPARE(root.path(), QStringLiteral("/login"));
 
         auto &auth = root.fixture.scope.get<AuthProvider>();
-        QCOMPARE(QCoro::waitFor(auth.login(QStringLiteral("demo@example.test"), QStringLiteral("demo"))),
+        const DemoAccount demo = ScriptedRoot::demoAccount();
+        QCOMPARE(QCoro::waitFor(auth.login(demo.email, demo.password)),
                  LoginResult::success);
         QTRY_COMPARE(root.path(), QStringLiteral("/home"));
         QVERIFY(root.app->shell() != nullptr);

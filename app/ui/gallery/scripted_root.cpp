@@ -34,7 +34,8 @@ ScriptedRoot::~ScriptedRoot()
 
 DemoAccount ScriptedRoot::demoAccount()
 {
-    return DemoAccount{QStringLiteral("demo@example.test"), QStringLiteral("demo")};
+    // Long enough for the sign-in form's password check, so it signs in through the screen too.
+    return DemoAccount{QStringLiteral("demo@example.test"), QStringLiteral("demo-pass")};
 }
 
 } // namespace morva

@@ -52,6 +52,10 @@ public:
     void handleForgotPassword();
     // The floating red notice at the bottom of the window.
     void showError(const QString &text);
+    // The second step, once the service asked for a verification code: the
+    // code field appears and takes the focus; e-mail and password stay
+    // filled but disabled. There is no way back while the screen lives.
+    void enterCodeStep();
 
     FormTextField *emailField() const { return m_email; }
     FormTextField *passwordField() const { return m_password; }
@@ -70,7 +74,6 @@ protected:
 private:
     void retranslate();
     void redraw();
-    void enterCodeStep();
     void startLogin();
     void runValidators();
 
