@@ -338,6 +338,9 @@ private slots:
         QCOMPARE(accessibleName(screen->forgotPasswordButton()), QStringLiteral("Forgot Password"));
         QCOMPARE(accessibleName(screen->mainButton()), QStringLiteral("Sign In"));
         QCOMPARE(accessibleName(screen->createAccountLink()), QStringLiteral("Create Account"));
+        // The eye is a toggle of the password field, checked while the password shows.
+        QCOMPARE(accessibleName(screen->passwordField()->visibilityToggle()), QStringLiteral("Password"));
+        QVERIFY(!screen->passwordField()->visibilityToggle()->isChecked());
 
         const QList<QWidget *> expected{screen->emailField()->input(),
                                         screen->passwordField()->input(),
@@ -356,6 +359,7 @@ private slots:
         QCOMPARE(password->echoMode(), QLineEdit::Password);
         QTest::keyClick(screen->passwordField()->visibilityToggle(), Qt::Key_Space);
         QCOMPARE(password->echoMode(), QLineEdit::Normal);
+        QVERIFY(screen->passwordField()->visibilityToggle()->isChecked());
         QTest::mouseClick(screen->passwordField()->visibilityToggle(), Qt::LeftButton);
         QCOMPARE(password->echoMode(), QLineEdit::Password);
     }

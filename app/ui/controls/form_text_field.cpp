@@ -100,8 +100,8 @@ protected:
             const double d = 36;
             painter.drawEllipse(QRectF(width() / 2.0 - d / 2, height() / 2.0 - d / 2, d, d));
         }
-        // Checked: the text is hidden.
-        paintIcon(painter, isChecked() ? IconName::EyeOff : IconName::Eye, iconRect(rect()), colour);
+        // Checked: the text shows.
+        paintIcon(painter, isChecked() ? IconName::Eye : IconName::EyeOff, iconRect(rect()), colour);
     }
 
     void focusInEvent(QFocusEvent *event) override
@@ -159,6 +159,10 @@ void FormTextField::setHint(const QString &hint)
 {
     m_input->setPlaceholderText(hint);
     m_input->setAccessibleName(hint);
+    // The eye has no text of its own; a screen reader hears it as a toggle of
+    // the field it belongs to, checked while the text shows.
+    if (m_toggle != nullptr)
+        m_toggle->setAccessibleName(hint);
 }
 
 void FormTextField::setTextHidden(bool hidden)
@@ -168,7 +172,7 @@ void FormTextField::setTextHidden(bool hidden)
     const bool changed = hidden != m_textHidden;
     m_textHidden = hidden;
     m_input->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
-    m_toggle->setChecked(hidden);
+    m_toggle->setChecked(!hidden);
     if (changed)
         emit textHiddenChanged(hidden);
 }

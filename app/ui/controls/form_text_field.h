@@ -15,7 +15,7 @@ class _VisibilityToggle;
 // A theme input field with a leading icon and, beneath it, the message of a
 // failed check (shown only while there is one). A password field carries an
 // eye button at its end that shows or hides the text. The hint is the
-// placeholder and the field's accessible name.
+// placeholder and the accessible name of the field and of its eye.
 class FormTextField : public QWidget {
     Q_OBJECT
 
