@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSocketNotifier>
