@@ -6,13 +6,13 @@
 #include "providers/settings_provider.h"
 #include "providers/vpn_provider.h"
 #include "services/account/api_service.h"
+#include "tray/desktop_tray.h"
+#include "ui/notifications/connection_notifications.h"
 #include "services/account/device_identity_service.h"
 #include "services/engine/helper_client.h"
 #include "services/account/storage_service.h"
 #include "services/subscription/subscription_service.h"
 #include "services/engine/vpn_engine_desktop.h"
-#include "tray/desktop_tray.h"
-#include "ui/notifications/connection_notifications.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
