@@ -35,8 +35,7 @@ SingleInstance::~SingleInstance() = default;
 bool SingleInstance::claim(std::chrono::milliseconds limit)
 {
     // Two programs started at once take turns here, so that exactly one of
-    // them ends up listening.
-    // The lock of a process that died is taken over.
+    // them ends up listening. A lock whose holder died is taken over.
     QLockFile turn(m_socketPath + QStringLiteral(".lock"));
     const bool haveTurn = turn.tryLock(limit);
 
