@@ -7,6 +7,8 @@
 #include "providers/url_launcher.h"
 #include "providers/vpn_provider.h"
 #include "services/account/api_service.h"
+#include "tray/desktop_tray.h"
+#include "ui/notifications/connection_notifications.h"
 #include "services/account/device_identity_service.h"
 #include "services/engine/helper_client.h"
 #include "services/account/storage_service.h"
@@ -37,14 +39,19 @@ struct AppMain::Services {
     std::unique_ptr<VpnEngineDesktop> engine;
 };
 
-AppMain::AppMain(PlatformServices &platform)
+AppMain::AppMain(PlatformServices &platform, AppMainOptions options)
     : m_platform(platform)
+    , m_options(std::move(options))
     , m_services(std::make_unique<Services>())
 {
+    if (m_options.helperSocketPath.isEmpty())
+        m_options.helperSocketPath = QString::fromLatin1(kHelperSocketPath);
 }
 
 AppMain::~AppMain()
 {
+    m_notifications.reset();
+    m_tray.reset();
     m_scope.tearDown();
     delete m_root;
 }
@@ -76,7 +83,7 @@ QCoro::Task<> AppMain::run()
     services.api = std::make_unique<ApiService>(QString::fromUtf8(build_settings::kApiBaseUrl), storage,
                                                 *services.identity);
     services.subscriptions = std::make_unique<SubscriptionService>(*services.identity);
-    services.helper = std::make_unique<HelperClient>(QString::fromLatin1(kHelperSocketPath));
+    services.helper = std::make_unique<HelperClient>(m_options.helperSocketPath);
     services.engine = std::make_unique<VpnEngineDesktop>(*services.helper);
 
     m_scope.registerFactory<AuthProvider>([&services] {
@@ -105,6 +112,14 @@ QCoro::Task<> AppMain::run()
     options.appearance = m_platform.appearance.get();
     m_root = new MorvaVPNApp(m_scope, std::move(options), host);
     layout->addWidget(m_root);
+
+    // The tray decides from now on what closing the window means.
+    QObject::disconnect(m_hideOnClose);
+    m_tray = std::make_unique<DesktopTray>(m_scope, m_platform.tray.get(), window);
+    m_tray->start();
+    if (m_platform.notifier)
+        m_notifications = std::make_unique<ConnectionNotifications>(
+            m_scope.get<VpnProvider>(), m_scope.get<SettingsProvider>(), *m_platform.notifier);
 }
 
 void AppMain::showWindow()
@@ -113,7 +128,7 @@ void AppMain::showWindow()
     // A close request reaches the application instead of closing the window;
     // until the tray exists it only hides the window.
     window.setPreventClose(true);
-    QObject::connect(&window, &WindowManager::closeRequested, &window, [&window] { window.hide(); });
+    m_hideOnClose = QObject::connect(&window, &WindowManager::closeRequested, &window, [&window] { window.hide(); });
     window.show();
     window.focus();
 }

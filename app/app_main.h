@@ -6,12 +6,22 @@
 #include <QPointer>
 #include <qcoro/qcorotask.h>
 
+#include <QMetaObject>
+#include <QString>
+
 #include <memory>
 
 namespace morva {
 
+class ConnectionNotifications;
+class DesktopTray;
 struct PlatformServices;
 class VpnEngineApi;
+
+struct AppMainOptions {
+    // Where the helper daemon listens; tests point it at a daemon of their own.
+    QString helperSocketPath;
+};
 
 // The application library's entry point: shapes and shows the main window,
 // builds every long-lived service once, publishes the state holders through
@@ -22,7 +32,7 @@ class VpnEngineApi;
 // the state holders, and then the services.
 class AppMain {
 public:
-    explicit AppMain(PlatformServices &platform);
+    explicit AppMain(PlatformServices &platform, AppMainOptions options = {});
     ~AppMain();
     AppMain(const AppMain &) = delete;
     AppMain &operator=(const AppMain &) = delete;
@@ -33,15 +43,20 @@ public:
 
     RootScope &rootScope() { return m_scope; }
     MorvaVPNApp *root() const { return m_root; }
+    DesktopTray *desktopTray() const { return m_tray.get(); }
 
 private:
     void showWindow();
 
     PlatformServices &m_platform;
+    AppMainOptions m_options;
     struct Services;
     std::unique_ptr<Services> m_services;
     RootScope m_scope;  // after the services: torn down before them
     QPointer<MorvaVPNApp> m_root;
+    std::unique_ptr<DesktopTray> m_tray;
+    std::unique_ptr<ConnectionNotifications> m_notifications;
+    QMetaObject::Connection m_hideOnClose;  // until the tray takes over close requests
 };
 
 } // namespace morva

@@ -1,6 +1,10 @@
 #include "app_main.h"
 #include "main_window.h"
+#include "platform/single_instance.h"
 #include "register_plugins.h"
+#ifdef MORVA_TEST_HOOKS
+#include "test_hooks.h"
+#endif
 
 #include <QApplication>
 #include <QIcon>
@@ -15,14 +19,31 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("com.morvavpn.morvavpn"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/morva-crest.png")));
 
+    // A second start brings the running program's window forward and ends.
+    morva::SingleInstance instance;
+    if (!instance.claim())
+        return 0;
+
     // Guarded: the application may destroy the window itself (the tray's Quit).
     QPointer<morva::MainWindow> window = new morva::MainWindow;
     // The program ends once its window is gone (the tray's Quit destroys it).
     QObject::connect(window, &QObject::destroyed, &application, &QCoreApplication::quit);
 
     morva::PlatformServices platform = morva::registerGeneratedPlugins(window);
+    QObject::connect(&instance, &morva::SingleInstance::activationRequested, &application, [&platform] {
+        if (morva::WindowManager *manager = platform.windowManager.get()) {
+            manager->show();
+            manager->focus();
+        }
+    });
+
+#ifdef MORVA_TEST_HOOKS
+    morva::AppMain app(platform, morva::testHookOptions());
+    QCoro::connect(app.run(), &application, [&app] { morva::applyTestHooks(app); });
+#else
     morva::AppMain app(platform);
     QCoro::connect(app.run(), &application, [] {});
+#endif
     const int status = QApplication::exec();
     delete window;
     return status;

@@ -11,6 +11,7 @@
 #ifdef __APPLE__
 #include "platform/system_appearance_macos.h"
 #else
+#include "platform/dbus_notifier.h"
 #include "platform/system_appearance_linux.h"
 #endif
 
@@ -55,6 +56,7 @@ PlatformServices registerGeneratedPlugins(QWidget *mainWindow)
     registerGuarded("appearance", services.appearance, [] { return std::make_unique<MacSystemAppearance>(); });
 #else
     registerGuarded("appearance", services.appearance, [] { return std::make_unique<PortalSystemAppearance>(); });
+    registerGuarded("notifications", services.notifier, [] { return std::make_unique<DBusNotifier>(); });
 #endif
     return services;
 }

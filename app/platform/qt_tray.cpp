@@ -39,22 +39,31 @@ void QtTray::setContextMenu(const QList<TrayMenuItem> &items)
 {
     if (!m_menu)
         return;
-    m_menu->clear();
+    // The menu is often rebuilt by the choice of one of its own items, while
+    // that item is still being handled: the old items go later.
+    for (QAction *old : m_menu->actions()) {
+        m_menu->removeAction(old);
+        old->deleteLater();
+    }
     for (const TrayMenuItem &item : items) {
         if (item.separator) {
             m_menu->addSeparator();
             continue;
         }
-        QAction *action = m_menu->addAction(item.label);
+        auto *action = new QAction(item.label, m_menu.get());
         action->setEnabled(item.enabled);
         action->setData(item.key);
-        connect(action, &QAction::triggered, this, [this, key = item.key] { emit menuItemChosen(key); });
+        // Handled once the menu has closed, not inside its event handling.
+        connect(action, &QAction::triggered, this, [this, key = item.key] { emit menuItemChosen(key); },
+                Qt::QueuedConnection);
+        m_menu->addAction(action);
     }
 }
 
 void QtTray::popUpContextMenu()
 {
-    if (m_menu)
+    // Some trays open the menu themselves on a right click.
+    if (m_menu && !m_menu->isVisible())
         m_menu->popup(QCursor::pos());
 }
 

@@ -10,6 +10,8 @@
 #include "providers/settings_provider.h"
 #include "providers/vpn_provider.h"
 #include "services/engine/vpn_engine.h"
+#include "tray/desktop_tray.h"
+#include "tray_fakes.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -42,6 +44,7 @@ class AppMainTest : public QObject {
     QTemporaryDir scratch;
     std::unique_ptr<QWidget> window;
     PlatformServices platform;
+    QStringList trayLog;
 
     void makePlatform(const QString &preferencesPath)
     {
@@ -51,6 +54,7 @@ class AppMainTest : public QObject {
         platform.secureKeyStore = std::make_unique<MemoryKeyStore>();
         platform.preferences = std::make_unique<JsonPreferencesStore>(preferencesPath);
         platform.windowManager = std::make_unique<QtWindowManager>(window.get());
+        platform.tray = std::make_unique<RecordingTray>(trayLog);
     }
 
 private slots:
@@ -87,6 +91,18 @@ private slots:
         QCOMPARE(requests.count(), 1);
         QVERIFY(!window->isVisible());
         QVERIFY(app.root() != nullptr);  // nothing was torn down
+    }
+
+    void theTrayStartsWithTheRoot()
+    {
+        AppMain app(platform);
+        QCoro::waitFor(app.run());
+        QVERIFY(app.desktopTray() != nullptr);
+        // The tray looks the connection holder up and draws itself.
+        QVERIFY(app.rootScope().isBuilt<VpnProvider>());
+        auto &tray = static_cast<RecordingTray &>(*platform.tray);
+        QCOMPARE(tray.icon, QStringLiteral(":/assets/images/tray_icon.png"));
+        QCOMPARE(tray.menu.first().key, QStringLiteral("status"));
     }
 
     void holdersAreSharedAndDisposedWithTheRoot()

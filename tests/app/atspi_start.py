@@ -57,7 +57,7 @@ try:
     if not wait_for_name(app, "/splash", time.monotonic() + 10) and not wait_for_name(app, "MorvaVPN", time.monotonic() + 1):
         failures.append("no splash screen in the tree")
     # Without a stored sign-in the splash gives way to the sign-in location.
-    if not wait_for_name(app, "/login", time.monotonic() + 40):
+    if not wait_for_name(app, "Your email address", time.monotonic() + 40):
         failures.append("the sign-in location never appeared: " + repr(names(app)))
     for node, _ in walk(app):
         if node.getRole() in reachable_roles and not node.name:
@@ -68,4 +68,4 @@ finally:
 
 if failures:
     sys.exit("\n".join(failures))
-print("accessibility tree: splash, then /login; every reachable control named")
+print("accessibility tree: splash, then the sign-in screen; every reachable control named")

@@ -145,9 +145,10 @@ private slots:
         QTRY_COMPARE(root.path(), QStringLiteral("/login"));
 
         auto &auth = root.fixture.scope.get<AuthProvider>();
-        QCOMPARE(QCoro::waitFor(auth.login(QStringLiteral("demo@example.test"), QStringLiteral("demo"))),
+        const DemoAccount demo = ScriptedRoot::demoAccount();
+        QCOMPARE(QCoro::waitFor(auth.login(demo.email, demo.password)),
                  LoginResult::success);
-        QCOMPARE(root.path(), QStringLiteral("/home"));
+        QTRY_COMPARE(root.path(), QStringLiteral("/home"));
         QVERIFY(root.app->shell() != nullptr);
         QCOMPARE(root.app->shell()->navigationBar()->currentIndex(), 0);
 
@@ -165,7 +166,7 @@ private slots:
         QCOMPARE(root.app->shell()->navigationBar()->currentIndex(), 0);
 
         QCoro::waitFor(auth.logout());
-        QCOMPARE(root.path(), QStringLiteral("/login"));
+        QTRY_COMPARE(root.path(), QStringLiteral("/login"));
         QTRY_VERIFY(root.app->shell() == nullptr);
     }
 };

@@ -2,6 +2,7 @@
 
 #include "platform/device_info.h"
 #include "platform/local_authentication.h"
+#include "platform/notifier.h"
 #include "platform/preferences_store.h"
 #include "platform/screen_info.h"
 #include "platform/secure_key_store.h"
@@ -29,6 +30,8 @@ struct PlatformServices {
     // Not one of the registered eight: the system's light or dark look and
     // reduced motion, for the "system" theme.
     std::unique_ptr<SystemAppearance> appearance;
+    // Not one of the registered eight either: desktop notifications.
+    std::unique_ptr<Notifier> notifier;
 };
 
 } // namespace morva

@@ -31,6 +31,11 @@ User AuthProvider::demoUser() const
     return *User::fromJson(object);
 }
 
+QString AuthProvider::serviceBaseUrl() const
+{
+    return m_api.baseUrl();
+}
+
 void AuthProvider::_setLoading(bool loading)
 {
     m_isLoading = loading;
@@ -233,11 +238,6 @@ QCoro::Task<std::optional<QString>> AuthProvider::getWebAccountUrl(QString targe
     } catch (...) {
         co_return std::nullopt;
     }
-}
-
-QString AuthProvider::serviceBaseUrl() const
-{
-    return m_api.baseUrl();
 }
 
 } // namespace morva

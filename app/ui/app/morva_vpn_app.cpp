@@ -48,7 +48,10 @@ MorvaVPNApp::MorvaVPNApp(RootScope &scope, RootOptions options, QWidget *parent)
     }
     m_router = std::make_unique<Router>(known, std::move(redirect));
     connect(m_router.get(), &Router::locationChanged, this, &MorvaVPNApp::_show);
-    connect(&auth, &AuthProvider::changed, m_router.get(), &Router::refresh);
+    // On the next turn of the loop: a screen whose sign-in just finished takes
+    // its own last steps (the demo switch before "/home") before the rule
+    // replaces it.
+    connect(&auth, &AuthProvider::changed, m_router.get(), &Router::refresh, Qt::QueuedConnection);
     connect(this, &MorvaVPNApp::routerRefreshChanged, m_router.get(), &Router::refresh);
 
     SettingsProvider &settings = m_scope.get<SettingsProvider>();
@@ -109,7 +112,7 @@ void MorvaVPNApp::_show(const QString &path)
     if (location == m_options.locations.end())
         return;
 
-    ScreenContext context{m_scope, *m_router};
+    ScreenContext context{m_scope, *m_router, m_options.scheduler.get()};
     if (location->inShell) {
         if (!m_shell) {
             _retire(m_page);

@@ -11,11 +11,15 @@ namespace morva {
 
 class RootScope;
 class Router;
+class Scheduler;
 
-// What a screen is built with: the state holders and the way to navigate.
+// What a screen is built with: the state holders, the way to navigate and the
+// timers of the screens.
 struct ScreenContext {
     RootScope &scope;
     Router &router;
+    // Timers of the screens; null means the event loop's.
+    Scheduler *scheduler = nullptr;
 };
 
 using ScreenFactory = std::function<QWidget *(ScreenContext &context, QWidget *parent)>;

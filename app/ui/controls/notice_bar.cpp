@@ -1,6 +1,7 @@
 #include "ui/controls/notice_bar.h"
 
 #include "ui/controls/themed_label.h"
+#include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/theme_context.h"
 #include "ui/theme/theme_fonts.h"
@@ -12,21 +13,24 @@
 
 namespace morva {
 
-NoticeBar *NoticeBar::show(QWidget *host, const QString &text, Scheduler &scheduler)
+NoticeBar *NoticeBar::show(QWidget *host, const QString &text, Scheduler *scheduler,
+                           std::optional<QColor> background)
 {
     for (NoticeBar *shown : host->findChildren<NoticeBar *>(Qt::FindDirectChildrenOnly))
         shown->deleteLater();
-    return new NoticeBar(host, text, scheduler);
+    return new NoticeBar(host, text, scheduler, background);
 }
 
-NoticeBar::NoticeBar(QWidget *host, const QString &text, Scheduler &scheduler)
+NoticeBar::NoticeBar(QWidget *host, const QString &text, Scheduler *scheduler, std::optional<QColor> background)
     : QWidget(host)
     , m_label(new ThemedLabel(themeFont(14, 400), [](const QWidget *label) {
         return appTheme(label)->components().noticeBar.text;
     }, this))
+    , m_background(background)
 {
     setObjectName(QStringLiteral("noticeBar"));
     setAccessibleName(text);
+    m_label->setWordWrap(true);
     m_label->setText(text);
     host->installEventFilter(this);
     place();
@@ -36,8 +40,12 @@ NoticeBar::NoticeBar(QWidget *host, const QString &text, Scheduler &scheduler)
     QAccessibleEvent shown(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&shown);
 
+    if (scheduler == nullptr) {
+        m_ownScheduler = std::make_unique<QtScheduler>();
+        scheduler = m_ownScheduler.get();
+    }
     QPointer<NoticeBar> self(this);
-    m_closing = scheduler.callAfter(kDisplayTime, [self] {
+    m_closing = scheduler->callAfter(kDisplayTime, [self] {
         if (self)
             self->deleteLater();
     });
@@ -51,11 +59,12 @@ QString NoticeBar::text() const
 void NoticeBar::place()
 {
     const QWidget *host = parentWidget();
-    const int height = m_label->sizeHint().height() + 2 * kPaddingVertical;
     const int width = qMax(0, host->width() - 2 * kMarginHorizontal);
+    const int textWidth = qMax(0, width - 2 * kPaddingHorizontal);
+    const int textHeight = qMax(m_label->heightForWidth(textWidth), m_label->fontMetrics().height());
+    const int height = textHeight + 2 * kPaddingVertical;
     setGeometry(kMarginHorizontal, host->height() - kMarginBottom - height, width, height);
-    m_label->setGeometry(kPaddingHorizontal, kPaddingVertical, qMax(0, width - 2 * kPaddingHorizontal),
-                         height - 2 * kPaddingVertical);
+    m_label->setGeometry(kPaddingHorizontal, kPaddingVertical, textWidth, textHeight);
 }
 
 bool NoticeBar::eventFilter(QObject *watched, QEvent *event)
@@ -70,12 +79,19 @@ void NoticeBar::paintEvent(QPaintEvent *)
     const std::shared_ptr<const AppTheme> theme = appTheme(this);
     const NoticeBarStyle &style = theme->components().noticeBar;
     QPainter painter(this);
-    painter.fillRect(rect(), style.background);
+    painter.fillRect(rect(), m_background.value_or(style.background));
     if (style.borderWidth > 0 && style.border.alpha() > 0) {
         painter.setPen(QPen(style.border, style.borderWidth));
         const qreal half = style.borderWidth / 2;
         painter.drawRect(QRectF(rect()).adjusted(half, half, -half, -half));
     }
+}
+
+NoticeBar *showErrorNotice(QWidget *anyWidget, const QString &text, Scheduler *scheduler)
+{
+    if (anyWidget == nullptr)
+        return nullptr;
+    return NoticeBar::show(anyWidget->window(), text, scheduler, accent::red);
 }
 
 } // namespace morva

@@ -2,18 +2,21 @@
 
 #include "utils/scheduler.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace morva {
 
 class ThemedLabel;
 
 // The floating notice bar: a short message near the bottom edge of a screen,
-// in the theme's notice-bar colours, that closes by itself after the standard
-// display time. A newer notice on the same screen replaces the one shown.
+// in the theme's notice-bar colours (or a fill of its own), that closes by
+// itself after the standard display time. A newer notice on the same host
+// replaces the one shown.
 class NoticeBar : public QWidget {
     Q_OBJECT
 
@@ -24,9 +27,14 @@ public:
     static constexpr int kPaddingHorizontal = 16;
     static constexpr int kPaddingVertical = 14;
 
-    // Shows `text` over the bottom of `host`. The bar belongs to `host`; the
-    // display time runs on `scheduler`.
-    static NoticeBar *show(QWidget *host, const QString &text, Scheduler &scheduler);
+    // Shows `text` over the bottom of `host`, which owns the bar. The display
+    // time runs on `scheduler`, or on the event loop's timers when it is null.
+    static NoticeBar *show(QWidget *host, const QString &text, Scheduler *scheduler,
+                           std::optional<QColor> background = std::nullopt);
+    static NoticeBar *show(QWidget *host, const QString &text, Scheduler &scheduler)
+    {
+        return show(host, text, &scheduler);
+    }
 
     QString text() const;
 
@@ -35,11 +43,17 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    NoticeBar(QWidget *host, const QString &text, Scheduler &scheduler);
+    NoticeBar(QWidget *host, const QString &text, Scheduler *scheduler, std::optional<QColor> background);
     void place();
 
     ThemedLabel *m_label;
+    std::optional<QColor> m_background;
+    std::unique_ptr<Scheduler> m_ownScheduler;
     std::unique_ptr<ScheduledCall> m_closing;
 };
+
+// Shows `text` on an error-red notice bar over the window of `anyWidget`;
+// nothing when `anyWidget` is null.
+NoticeBar *showErrorNotice(QWidget *anyWidget, const QString &text, Scheduler *scheduler = nullptr);
 
 } // namespace morva

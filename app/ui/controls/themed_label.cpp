@@ -15,6 +15,15 @@ ThemedLabel::ThemedLabel(const QFont &font, Colour colour, QWidget *parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
+ThemedLabel::ThemedLabel(TextRole role, Qt::Alignment alignment, QWidget *parent)
+    // The role's font is the same in both themes; only its colour differs.
+    : ThemedLabel(AppTheme::dark().textStyle(role).font, tone::ofRole(role), parent)
+{
+    setAlignment(alignment);
+    setWordWrap(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
 void ThemedLabel::setTextIfChanged(const QString &text)
 {
     if (text != this->text())
@@ -68,6 +77,11 @@ ThemedLabel::Colour muted()
 ThemedLabel::Colour fixed(const QColor &colour)
 {
     return [colour](const QWidget *) { return colour; };
+}
+
+ThemedLabel::Colour ofRole(TextRole role)
+{
+    return [role](const QWidget *widget) { return appTheme(widget)->textStyle(role).colour; };
 }
 
 } // namespace tone

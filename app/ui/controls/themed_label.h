@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/theme/app_theme.h"
+
 #include <QColor>
 #include <QLabel>
 
@@ -18,6 +20,8 @@ public:
     using Colour = std::function<QColor(const QWidget *)>;
 
     ThemedLabel(const QFont &font, Colour colour, QWidget *parent = nullptr);
+    // A text in one of the theme's text styles, wrapped at word boundaries.
+    explicit ThemedLabel(TextRole role, Qt::Alignment alignment = Qt::AlignCenter, QWidget *parent = nullptr);
 
     // Repaints only when something differs.
     void setTextIfChanged(const QString &text);
@@ -39,6 +43,8 @@ ThemedLabel::Colour primary();
 ThemedLabel::Colour secondary();
 ThemedLabel::Colour muted();
 ThemedLabel::Colour fixed(const QColor &colour);
+// The colour of a text style of the theme.
+ThemedLabel::Colour ofRole(TextRole role);
 } // namespace tone
 
 } // namespace morva

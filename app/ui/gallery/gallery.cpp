@@ -82,6 +82,8 @@ QString renderGalleryScreen(const GalleryRequest &request)
     int settleMs = 400;
     if (request.screen == u"splash")
         settleMs = request.state == u"entrance" ? 650 : 1500;
+    else if (request.screen == u"login" || request.screen == u"register")
+        settleMs = 900;  // after their 800 ms fade-in
     settle(app, settleMs);
     if (scripted) {
         GalleryStage stage{root, app};

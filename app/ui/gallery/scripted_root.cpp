@@ -22,7 +22,7 @@ ScriptedRoot::ScriptedRoot(QLocale systemLocale, QString apiBaseUrl)
     scope.registerFactory<VpnProvider>([this] {
         return std::make_unique<VpnProvider>(api.get(), &engine, storage, subscriptions.get());
     });
-    scope.registerFactory<UrlLauncher>([this] { return std::make_unique<UrlLauncher>(&urlOpener); });
+    scope.registerFactory<UrlLauncher>([this] { return std::make_unique<UrlLauncher>(launcherOpener); });
     // No disk cache: pictures live in memory for the run only.
     scope.registerFactory<ImageLoader>([] { return std::make_unique<ImageLoader>(ImageLoader::Options{}); });
     scope.registerFactory<AuthProvider>(
@@ -38,7 +38,8 @@ ScriptedRoot::~ScriptedRoot()
 
 DemoAccount ScriptedRoot::demoAccount()
 {
-    return DemoAccount{QStringLiteral("demo@example.test"), QStringLiteral("demo")};
+    // Long enough for the sign-in form's password check, so it signs in through the screen too.
+    return DemoAccount{QStringLiteral("demo@example.test"), QStringLiteral("demo-pass")};
 }
 
 } // namespace morva

@@ -31,6 +31,9 @@ struct ScriptedRoot {
     ScriptedEngine engine;
     // Behind the UrlLauncher of the scope: records the links screens open.
     RecordingUrlOpener urlOpener;
+    // What the scope's UrlLauncher opens with when it is first looked up; null
+    // stands for a host that registered no browser launcher.
+    UrlOpener *launcherOpener = &urlOpener;
     RootScope scope;
 
     // Installs a fresh storage instance for the process. The API client talks

@@ -58,9 +58,10 @@ enum class IconName {
     OpenInNew,
     Palette,
     Translate,
+    Pin,
 };
 
-inline constexpr int kIconNameCount = static_cast<int>(IconName::Translate) + 1;
+inline constexpr int kIconNameCount = static_cast<int>(IconName::Pin) + 1;
 
 // Paints `name` filling `rect` (the glyph's em square) in `colour`.
 void paintIcon(QPainter &painter, IconName name, const QRectF &rect, const QColor &colour);

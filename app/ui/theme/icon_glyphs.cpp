@@ -60,6 +60,18 @@ constexpr const char *kDocumentOutlineSvg = R"(<svg xmlns="http://www.w3.org/200
 </g>
 </svg>)";
 
+// A code box: a frame with the digits 1, 2 and 3.
+constexpr const char *kPinSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24">
+<g fill="none" stroke="currentColor" stroke-linecap="round" stroke-linejoin="round">
+<rect x="2.6" y="5.4" width="18.8" height="13.2" stroke-width="1.8"/>
+<g stroke-width="1.4">
+<path d="M6.1 10.1L7.4 9.2V14.8"/>
+<path d="M9.9 10.3C10 9.6 10.6 9.2 11.3 9.2C12.1 9.2 12.7 9.8 12.7 10.5C12.7 11.2 12.2 11.7 11.6 12.3L9.9 14.8H12.9"/>
+<path d="M15 9.2H17.9L16.3 11.5C17.4 11.5 18.1 12.1 18.1 13.1C18.1 14.1 17.3 14.8 16.4 14.8C15.8 14.8 15.3 14.5 15 14.1"/>
+</g>
+</g>
+</svg>)";
+
 } // namespace
 
 IconGlyph iconGlyph(IconName name)
@@ -113,6 +125,8 @@ IconGlyph iconGlyph(IconName name)
     case IconName::OpenInNew: return glyph("open-in-new", 0xF3CC);
     case IconName::Palette: return glyph("palette", 0xF3D8);
     case IconName::Translate: return glyph("translate", 0xF5CA);
+    // The font of this version has no code-entry icon.
+    case IconName::Pin: return drawing(kPinSvg);
     }
     return {};
 }

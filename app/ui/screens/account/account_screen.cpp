@@ -54,11 +54,6 @@ constexpr int kButtonHeight = 54;
 constexpr int kButtonGap = 12;
 constexpr int kIndicatorRest = 16;
 
-ThemedLabel::Colour roleColour(TextRole role)
-{
-    return [role](const QWidget *widget) { return appTheme(widget)->textStyle(role).colour; };
-}
-
 // The Refresh keys of the platform, and F5 and Ctrl+R wherever the platform names others.
 QList<QKeySequence> refreshKeys()
 {
@@ -154,8 +149,8 @@ QWidget *AccountScreen::buildHeader()
 
     auto *text = new QVBoxLayout;
     text->setSpacing(0);
-    m_name = new ThemedLabel(themeFont(18, 600), roleColour(TextRole::TitleLarge), header);
-    m_email = new ThemedLabel(themeFont(14, 400), roleColour(TextRole::BodyMedium), header);
+    m_name = new ThemedLabel(themeFont(18, 600), tone::ofRole(TextRole::TitleLarge), header);
+    m_email = new ThemedLabel(themeFont(14, 400), tone::ofRole(TextRole::BodyMedium), header);
     text->addStretch(1);
     text->addWidget(m_name);
     text->addSpacing(kNameToEmail);

@@ -1,0 +1,102 @@
+#include "tray/tray_menu.h"
+
+#include <array>
+
+namespace morva {
+
+namespace {
+
+struct TrayTextRow {
+    const char *key;
+    const char *en;
+    const char *ru;
+    const char *tr;
+};
+
+// The three "…" are U+2026.
+constexpr std::array kTrayTexts{
+    TrayTextRow{"connected", "Connected", "Подключено", "Bağlı"},
+    TrayTextRow{"disconnected", "Disconnected", "Отключено", "Bağlı değil"},
+    TrayTextRow{"connecting", "Connecting\u2026", "Подключение\u2026", "Bağlanıyor\u2026"},
+    TrayTextRow{"connect", "Connect", "Подключить", "Bağlan"},
+    TrayTextRow{"disconnect", "Disconnect", "Отключить", "Bağlantıyı Kes"},
+    TrayTextRow{"show", "Show Window", "Показать окно", "Pencereyi Göster"},
+    TrayTextRow{"quit", "Quit", "Выход", "Çıkış"},
+};
+
+const char *statusWordKey(VpnState state)
+{
+    switch (state) {
+    case VpnState::connected:
+        return "connected";
+    case VpnState::connecting:
+    case VpnState::reconnecting:
+    case VpnState::disconnecting:
+        return "connecting";
+    case VpnState::disconnected:
+    case VpnState::error:
+        break;
+    }
+    return "disconnected";
+}
+
+TrayMenuItem item(const QString &key, const QString &label, bool enabled)
+{
+    return TrayMenuItem{key, label, enabled, false};
+}
+
+TrayMenuItem separator()
+{
+    return TrayMenuItem{QString(), QString(), false, true};
+}
+
+} // namespace
+
+QString trayText(const QString &language, const QString &key)
+{
+    for (const TrayTextRow &row : kTrayTexts) {
+        if (key != QLatin1String(row.key))
+            continue;
+        if (language == QLatin1String("ru"))
+            return QString::fromUtf8(row.ru);
+        if (language == QLatin1String("tr"))
+            return QString::fromUtf8(row.tr);
+        return QString::fromUtf8(row.en);
+    }
+    return {};
+}
+
+TrayIcon trayIconFor(VpnState state)
+{
+    if (state == VpnState::connected)
+        return {QStringLiteral(":/assets/images/tray_icon_connected.png"), false};
+    return {QStringLiteral(":/assets/images/tray_icon.png"), true};
+}
+
+QList<TrayMenuItem> trayMenu(VpnState state, const QString &serverName, const QString &language)
+{
+    const bool connected = state == VpnState::connected;
+    const QString mark = connected ? QStringLiteral("\u25CF") : QStringLiteral("\u25CB");
+
+    QList<TrayMenuItem> menu;
+    menu.append(item(QStringLiteral("status"),
+                     mark + QStringLiteral("  ") + trayText(language, QString::fromLatin1(statusWordKey(state))),
+                     false));
+    if (!serverName.isEmpty())
+        menu.append(item(QStringLiteral("server"), QStringLiteral("   ") + serverName, false));
+    menu.append(separator());
+    const QString toggle = connected ? QStringLiteral("disconnect") : QStringLiteral("connect");
+    menu.append(item(toggle, trayText(language, toggle), true));
+    menu.append(item(QStringLiteral("show"), trayText(language, QStringLiteral("show")), true));
+    menu.append(separator());
+    menu.append(item(QStringLiteral("quit"), trayText(language, QStringLiteral("quit")), true));
+    return menu;
+}
+
+QString traySignature(VpnState state, const std::optional<VpnProfile> &selected, const QString &language)
+{
+    return QString::fromLatin1(stateName(state)) + QLatin1Char('|') + (selected ? selected->name : QString())
+        + QLatin1Char('|') + language;
+}
+
+} // namespace morva
