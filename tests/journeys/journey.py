@@ -33,8 +33,8 @@ from PIL import Image
 PATIENCE = float(os.environ.get("MORVA_JOURNEY_PATIENCE", "40"))
 POLL = 0.15
 
-BUTTON = frozenset({pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_LINK,
-                    pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_MENU_ITEM})
+BUTTON = frozenset({pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_PUSH_BUTTON_MENU, pyatspi.ROLE_TOGGLE_BUTTON,
+                    pyatspi.ROLE_LINK, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_MENU_ITEM})
 TEXT = frozenset({pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT})
 ROW = frozenset({pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL})
 DIALOG = frozenset({pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT})
@@ -205,14 +205,6 @@ class Program:
             if seen >= half:
                 return level
         return 255
-
-    def is_enabled(self, node):
-        return node.getState().contains(pyatspi.STATE_ENABLED)
-
-    def is_checked(self, node):
-        state = node.getState()
-        return state.contains(pyatspi.STATE_CHECKED) or state.contains(pyatspi.STATE_SELECTED) \
-            or state.contains(pyatspi.STATE_PRESSED)
 
     # -- acting -------------------------------------------------------------
 
