@@ -103,8 +103,7 @@ def _safe_role(node):
 class Program:
     """The running MorvaVPN, seen through its accessibility tree."""
 
-    def __init__(self, journey, process, log_path):
-        self.journey = journey
+    def __init__(self, process, log_path):
         self.process = process
         self.log_path = log_path
         self._app = None
@@ -226,10 +225,18 @@ class Program:
         self.click(entry, BUTTON, inside=bar)
 
     def fill(self, field_name, text):
-        """Clicks a text field (found by its name, usually its hint), empties it and types."""
-        self.click(field_name, TEXT)
+        """Clicks a text field (found by its name, usually its hint), empties it, types the
+        text and waits until the field holds it (a password field: as many dots)."""
+        field = self.click(field_name, TEXT)
         xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
         self.type(text)
+
+        def holds_text():
+            content = field.queryText()
+            if _safe_role(field) == pyatspi.ROLE_PASSWORD_TEXT:  # tells only its length
+                return content.characterCount == len(text)
+            return content.getText(0, -1) == text
+        self.wait_until("the field %r holding %r" % (field_name, text), holds_text)
 
     def type(self, text):
         xdotool("type", "--delay", "15", "--", text)
@@ -249,12 +256,6 @@ class Program:
             return "\n" + "\n".join(Path(self.log_path).read_text(errors="replace").splitlines()[-lines:])
         except OSError:
             return "(no output)"
-
-    def wait_for_exit(self, timeout=PATIENCE):
-        try:
-            return self.process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            raise JourneyFailed("MorvaVPN was still running %ds later" % timeout) from None
 
     def stop(self):
         """Ends the program as the session would at log-out (SIGTERM)."""
@@ -411,7 +412,7 @@ class Journey:
         with open(log_path, "w") as log:
             process = subprocess.Popen([os.environ["MORVAVPN"]], env=environment, stdout=log,
                                        stderr=subprocess.STDOUT)
-        program = Program(self, process, log_path)
+        program = Program(process, log_path)
         self._parts.append(program)
         self._program = program
         program.app()

@@ -31,9 +31,9 @@ with Journey("second-factor sign-in, connect through the daemon, disconnect") as
     app.click("OK", BUTTON, inside=alert)
     app.wait_until_gone("Sign-in failed", DIALOG)
 
-    journey.step("the right code signs in")
+    journey.step("the right code, sent with the Enter key, signs in")
     app.fill("Verification code", RIGHT_CODE)
-    app.click("Verify", BUTTON)
+    app.press("Return")
     app.wait_for("VPN Not Connected")
     logins = service.requests_to("/api/mobile/v1/auth/login")
     if [body.get("totp_code") for body in logins] != [None, WRONG_CODE, RIGHT_CODE]:
