@@ -16,6 +16,13 @@ shift
 trayer --edge top --align right --widthtype pixel --width 200 --heighttype pixel --height 32 &
 tray=$!
 trap 'kill "$tray" 2>/dev/null || true' EXIT
+# The program looks for a tray host when it starts; wait for trayer's panel.
+for _ in $(seq 1 300); do
+  xdotool search --onlyvisible --class trayer >/dev/null 2>&1 && break
+  kill -0 "$tray" 2>/dev/null || { echo "trayer could not start on $DISPLAY" >&2; exit 1; }
+  sleep 0.1
+done
+xdotool search --onlyvisible --class trayer >/dev/null 2>&1 || { echo "trayer showed no panel" >&2; exit 1; }
 
 # The system python: pyatspi is a Debian package.
 status=0
