@@ -100,7 +100,28 @@ private slots:
     void completesAtOnceWithoutAParent();
     void keyboardStaysOnTheButtonAndFocusReturns();
     void accessibleTree();
+    void opensOverTheInterfaceRootInsideAHostWindow();
 };
+
+// The program's window holds the interface root, which carries the theme and
+// the language; an alert opened from a screen must take both from that root.
+void AppAlertTest::opensOverTheInterfaceRootInsideAHostWindow()
+{
+    QWidget window;
+    auto *root = new QWidget(&window);
+    makePage(*root, false);
+    auto *screen = new QWidget(root);
+    root->setGeometry(0, 0, 460, 860);
+    window.resize(460, 860);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    AlertOverlay *overlay = openAppAlert(screen, kTitle, kMessage, QStringLiteral("OK"));
+    QCOMPARE(overlay->parentWidget(), root);
+    const QImage image = snapshot(*root);
+    const QRect card = overlay->card()->geometry();
+    QCOMPARE(image.pixelColor(card.left() + 4, card.top() + 20), AppColors::light().surface);
+}
 
 void AppAlertTest::cardIsCentredAndAtMost400Wide_data()
 {

@@ -259,7 +259,7 @@ AlertOverlay *openAppAlert(QWidget *parent, const QString &title, const QString 
 {
     if (parent == nullptr)
         return nullptr;
-    return new AlertOverlay(parent->window(), title, message, buttonLabel, std::move(onClosed));
+    return new AlertOverlay(overlayHost(parent), title, message, buttonLabel, std::move(onClosed));
 }
 
 namespace {

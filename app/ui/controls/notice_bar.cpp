@@ -91,7 +91,7 @@ NoticeBar *showErrorNotice(QWidget *anyWidget, const QString &text, Scheduler *s
 {
     if (anyWidget == nullptr)
         return nullptr;
-    return NoticeBar::show(anyWidget->window(), text, scheduler, accent::red);
+    return NoticeBar::show(overlayHost(anyWidget), text, scheduler, accent::red);
 }
 
 } // namespace morva

@@ -44,6 +44,15 @@ std::shared_ptr<const AppTheme> appTheme(const QWidget *widget)
     return std::shared_ptr<const AppTheme>(&AppTheme::dark(), [](const AppTheme *) {});
 }
 
+QWidget *overlayHost(QWidget *widget)
+{
+    for (QWidget *w = widget; w != nullptr; w = w->parentWidget()) {
+        if (w->property(kProperty).isValid())
+            return w;
+    }
+    return widget->window();
+}
+
 void setThemeContext(QWidget *root, const ThemeContext &context)
 {
     root->setProperty(kProperty, QVariant::fromValue(context));

@@ -35,4 +35,9 @@ std::shared_ptr<const AppTheme> appTheme(const QWidget *widget);
 // Stores `context` on `root` and repaints the tree below it.
 void setThemeContext(QWidget *root, const ThemeContext &context);
 
+// Where an overlay over the whole interface (an alert, a dialog, a notice)
+// belongs: the root that carries the theme and the language, which fills the
+// window. Without such a root, the window of `widget`.
+QWidget *overlayHost(QWidget *widget);
+
 } // namespace morva

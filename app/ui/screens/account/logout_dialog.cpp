@@ -260,7 +260,7 @@ public:
     {
         // Resumed from the event loop, never from inside the dialog's own
         // teardown or a click handler.
-        new LogoutDialog(m_parent->window(), [this, waiting](LogoutDialog::Answer answer) {
+        new LogoutDialog(overlayHost(m_parent), [this, waiting](LogoutDialog::Answer answer) {
             m_answer = answer;
             QTimer::singleShot(0, [waiting] { waiting.resume(); });
         });
