@@ -146,6 +146,9 @@ class AccountScreenTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A dialog closed by its window's end answers on the next turn of the
+    // event loop; give it that turn, so no waiting sign-out outlives its test.
+    void cleanup() { QCoreApplication::processEvents(); }
     void logOutAsksFirst_data();
     void logOutAsksFirst();
     void webPagesOpenInTheBrowser_data();

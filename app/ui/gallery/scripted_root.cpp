@@ -4,6 +4,9 @@
 #include "providers/vpn_provider.h"
 #include "ui/images/image_loader.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <qcoro/qcorotask.h>
 
 namespace morva {
@@ -33,6 +36,12 @@ ScriptedRoot::ScriptedRoot(QLocale systemLocale, QString apiBaseUrl)
 
 ScriptedRoot::~ScriptedRoot()
 {
+    // Screens start loads they do not wait for; let the answers (a refused
+    // connection, as a rule) arrive, so that no request outlives its client.
+    QElapsedTimer waiting;
+    waiting.start();
+    while (api && api->requestsInFlight() > 0 && waiting.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     scope.tearDown();
 }
 

@@ -45,6 +45,8 @@ public:
     // Limit for each HTTP exchange; tests shorten it.
     void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
     QString baseUrl() const { return m_baseUrl; }
+    // Requests to the service not yet answered.
+    int requestsInFlight() const { return m_client.requestsInFlight(); }
     int sessionGeneration() const { return m_sessionGeneration; }
 
     QCoro::Task<AuthResult> login(QString email, QString password,

@@ -29,6 +29,11 @@ HttpClient::HttpClient(qint64 maxBodyBytes) : m_maxBodyBytes(maxBodyBytes)
 QCoro::Task<HttpReply> HttpClient::send(QNetworkRequest request, QByteArray verb, QByteArray body,
                                         std::chrono::milliseconds timeLimit)
 {
+    struct InFlight {
+        int &count;
+        explicit InFlight(int &count) : count(count) { ++count; }
+        ~InFlight() { --count; }
+    } inFlight(m_inFlight);
     co_return co_await sendHttpRequest(m_manager, std::move(request), std::move(verb), std::move(body),
                                        HttpLimits{timeLimit, m_maxBodyBytes});
 }

@@ -16,6 +16,8 @@ public:
     qint64 maxBodyBytes() const { return m_maxBodyBytes; }
     // Keeps replies in `cache` where their headers allow it; the client takes it over.
     void setCache(QAbstractNetworkCache *cache) { m_manager.setCache(cache); }
+    // Requests sent and not yet answered, failed or given up.
+    int requestsInFlight() const { return m_inFlight; }
 
     // See sendHttpRequest.
     QCoro::Task<HttpReply> send(QNetworkRequest request, QByteArray verb, QByteArray body,
@@ -24,6 +26,7 @@ public:
 private:
     QNetworkAccessManager m_manager;
     qint64 m_maxBodyBytes;
+    int m_inFlight = 0;
 };
 
 } // namespace morva
