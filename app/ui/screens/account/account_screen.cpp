@@ -10,6 +10,7 @@
 #include "ui/controls/diamond_icon.h"
 #include "ui/controls/hairline.h"
 #include "ui/controls/morva_app_bar.h"
+#include "ui/controls/screen_scroll_area.h"
 #include "ui/controls/notice_bar.h"
 #include "ui/controls/themed_label.h"
 #include "ui/images/image_loader.h"
@@ -87,12 +88,7 @@ AccountScreen::AccountScreen(ScreenContext &context, QWidget *parent, AccountScr
     m_appBar = new MorvaAppBar(QString(), {}, this);
     layout->addWidget(m_appBar);
 
-    m_list = new QScrollArea(this);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setWidgetResizable(true);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setFocusPolicy(Qt::NoFocus);
-    m_list->viewport()->setAutoFillBackground(false);
+    m_list = screenScrollArea(this);
     m_list->viewport()->installEventFilter(this);
     layout->addWidget(m_list, 1);
 

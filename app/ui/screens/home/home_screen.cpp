@@ -8,6 +8,7 @@
 #include "ui/app/router.h"
 #include "ui/app/screen_table.h"
 #include "ui/controls/morva_app_bar.h"
+#include "ui/controls/screen_scroll_area.h"
 #include "ui/formatters/quantities.h"
 #include "ui/images/image_loader.h"
 #include "ui/l10n/app_localizations.h"
@@ -23,7 +24,6 @@
 
 #include <QHBoxLayout>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 #include <qcoro/qcorotask.h>
 
@@ -59,17 +59,7 @@ HomeScreen::HomeScreen(ScreenContext &context, QWidget *parent, AnimationTicker 
     m_appBar = new MorvaAppBar(QStringLiteral("MorvaVPN"), {m_notifications}, this);
     layout->addWidget(m_appBar);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    // A slim bar over either page colour; it shows only when the column is taller than the view.
-    m_scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 1px 2px 0; }"
-        "QScrollBar::handle:vertical { background: rgba(128, 137, 153, 0.45); min-height: 32px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    m_scroll = screenScrollArea(this);
     layout->addWidget(m_scroll, 1);
 
     // In the tree before its children are made, so they start in the window's language.

@@ -1,7 +1,7 @@
 #include "ui/screens/servers/server_list_view.h"
 
 #include "ui/screens/servers/server_list_delegate.h"
-#include "ui/screens/servers/slim_scroll_bar.h"
+#include "ui/controls/slim_scroll_bar.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -31,7 +31,7 @@ ServerListView::ServerListView(QWidget *parent) : QListView(parent)
     // Every row, the title's included, has the same height, so a new search
     // result is laid out without asking the delegate about each row.
     setUniformItemSizes(true);
-    setVerticalScrollBar(new _SlimScrollBar(this));
+    setVerticalScrollBar(new SlimScrollBar(this));
     verticalScrollBar()->setSingleStep(kWheelStep);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);

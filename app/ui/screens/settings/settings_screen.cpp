@@ -5,6 +5,7 @@
 #include "providers/settings_provider.h"
 #include "ui/app/screen_table.h"
 #include "ui/controls/morva_app_bar.h"
+#include "ui/controls/screen_scroll_area.h"
 #include "ui/controls/themed_label.h"
 #include "ui/l10n/app_localizations.h"
 #include "ui/screens/settings/segmented_control.h"
@@ -67,12 +68,7 @@ SettingsScreen::SettingsScreen(ScreenContext &context, QWidget *parent)
     m_appBar = new MorvaAppBar(QString(), {}, this);
     layout->addWidget(m_appBar);
 
-    m_list = new QScrollArea(this);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setWidgetResizable(true);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setFocusPolicy(Qt::NoFocus);
-    m_list->viewport()->setAutoFillBackground(false);
+    m_list = screenScrollArea(this);
     layout->addWidget(m_list, 1);
 
     auto *content = new QWidget;

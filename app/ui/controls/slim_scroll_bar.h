@@ -9,14 +9,14 @@ namespace morva {
 // the mouse is over it, when it also widens.
 // The toolkit's style still decides where the thumb is and how the bar reacts,
 // so only the look changes.
-class _SlimScrollBar : public QScrollBar {
+class SlimScrollBar : public QScrollBar {
     Q_OBJECT
 
 public:
     static constexpr int kWidth = 10;
     static constexpr int kThumbWidth = 4;
 
-    explicit _SlimScrollBar(QWidget *parent = nullptr);
+    explicit SlimScrollBar(QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
 

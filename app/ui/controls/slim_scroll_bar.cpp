@@ -1,4 +1,4 @@
-#include "ui/screens/servers/slim_scroll_bar.h"
+#include "ui/controls/slim_scroll_bar.h"
 
 #include "ui/theme/theme_context.h"
 
@@ -13,17 +13,17 @@ constexpr double kIdleOpacity = 0.5;
 
 } // namespace
 
-_SlimScrollBar::_SlimScrollBar(QWidget *parent) : QScrollBar(Qt::Vertical, parent)
+SlimScrollBar::SlimScrollBar(QWidget *parent) : QScrollBar(Qt::Vertical, parent)
 {
     setAttribute(Qt::WA_Hover);
 }
 
-QSize _SlimScrollBar::sizeHint() const
+QSize SlimScrollBar::sizeHint() const
 {
     return {kWidth, QScrollBar::sizeHint().height()};
 }
 
-void _SlimScrollBar::paintEvent(QPaintEvent *)
+void SlimScrollBar::paintEvent(QPaintEvent *)
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
