@@ -1,4 +1,5 @@
 #include "app_main.h"
+#include "assets/brand_assets.h"
 #include "main_window.h"
 #include "platform/single_instance.h"
 #include "register_plugins.h"
@@ -11,13 +12,25 @@
 #include <QPointer>
 #include <qcoro/qcorotask.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 int main(int argc, char *argv[])
 {
+#ifdef __GLIBC__
+    // Pictures decoded once at start-up (the artwork, the first frames) are
+    // large and short-lived. glibc raises its mmap threshold after the first
+    // such block is freed and then keeps later ones on the heap, where the
+    // freed space stays part of the process for as long as it runs. A fixed
+    // threshold hands every large block back to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MorvaVPN"));
     QApplication::setOrganizationDomain(QStringLiteral("morvavpn.com"));
     QApplication::setDesktopFileName(QStringLiteral("com.morvavpn.morvavpn"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/morva-crest.png")));
+    QApplication::setWindowIcon(QIcon(morva::assets::kWindowIcon));
 
     // A second start brings the running program's window forward and ends.
     morva::SingleInstance instance;

@@ -6,7 +6,7 @@ namespace morva::assets {
 
 bool artworkAvailable()
 {
-    for (const QString &path : {kCrest, kLogoFull, kTrayIcon, kTrayIconConnected}) {
+    for (const QString &path : {kCrest, kWindowIcon, kLogoFull, kTrayIcon, kTrayIconConnected}) {
         if (!QFile::exists(path))
             return false;
     }

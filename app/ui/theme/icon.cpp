@@ -18,25 +18,30 @@ namespace {
 constexpr qreal kEm = 24.0;
 constexpr qreal kBaseline = 21.0;
 
-// The glyph's outline with the em square's top-left corner at the origin,
-// at 24 units; empty when the font is missing.
-const QPainterPath &glyphPath(char32_t codepoint)
+// Every glyph outline the icons use, with the em square's top-left corner at
+// the origin, at 24 units. They are read in one go on first use so that the
+// font file (over a megabyte) is let go right after; a codepoint the font
+// lacks, or a missing font, gives an empty outline.
+const QHash<char32_t, QPainterPath> &glyphPaths()
 {
-    static QHash<char32_t, QPainterPath> cache;
-    const auto found = cache.constFind(codepoint);
-    if (found != cache.constEnd())
-        return *found;
-
-    QPainterPath path;
-    // Registered with the application as well, for texts set in the icon font.
-    static const bool registered = !iconFontFamily().isEmpty();
-    static const QRawFont font(registered ? iconFontData() : QByteArray(), kEm);
-    if (font.isValid()) {
-        const QList<quint32> indexes = font.glyphIndexesForString(QString::fromUcs4(&codepoint, 1));
-        if (!indexes.isEmpty() && indexes.first() != 0)
-            path = font.pathForGlyph(indexes.first()).translated(0, kBaseline);
-    }
-    return *cache.insert(codepoint, path);
+    static const QHash<char32_t, QPainterPath> paths = [] {
+        QHash<char32_t, QPainterPath> result;
+        const QRawFont font(readIconFont(), kEm);
+        for (int index = 0; index < kIconNameCount; ++index) {
+            const char32_t codepoint = iconGlyph(static_cast<IconName>(index)).codepoint;
+            if (codepoint == 0 || result.contains(codepoint))
+                continue;
+            QPainterPath path;
+            if (font.isValid()) {
+                const QList<quint32> glyphs = font.glyphIndexesForString(QString::fromUcs4(&codepoint, 1));
+                if (!glyphs.isEmpty() && glyphs.first() != 0)
+                    path = font.pathForGlyph(glyphs.first()).translated(0, kBaseline);
+            }
+            result.insert(codepoint, path);
+        }
+        return result;
+    }();
+    return paths;
 }
 
 void paintDrawing(QPainter &painter, const char *svg, const QRectF &rect, const QColor &colour)
@@ -59,7 +64,7 @@ void paintIcon(QPainter &painter, IconName name, const QRectF &rect, const QColo
         paintDrawing(painter, glyph.svg, rect, colour);
         return;
     }
-    const QPainterPath &path = glyphPath(glyph.codepoint);
+    const QPainterPath path = glyphPaths().value(glyph.codepoint);
     if (path.isEmpty())
         return;
     painter.save();

@@ -66,30 +66,16 @@ bool themeFontsLoaded()
     return loaded;
 }
 
-const QByteArray &iconFontData()
+QByteArray readIconFont()
 {
-    static const QByteArray data = [] {
-        const QString path = findFile(QStringLiteral("/usr/share/fonts/truetype/materialdesignicons-webfont"),
-                                      QStringLiteral("materialdesignicons-webfont.ttf"));
-        QFile file(path);
-        if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-            qWarning("MorvaVPN: the Material Design Icons font was not found; icons are left out");
-            return QByteArray();
-        }
-        return file.readAll();
-    }();
-    return data;
-}
-
-QString iconFontFamily()
-{
-    static const QString family = [] {
-        if (iconFontData().isEmpty())
-            return QString();
-        const int id = QFontDatabase::addApplicationFontFromData(iconFontData());
-        return QFontDatabase::applicationFontFamilies(id).value(0);
-    }();
-    return family;
+    const QString path = findFile(QStringLiteral("/usr/share/fonts/truetype/materialdesignicons-webfont"),
+                                  QStringLiteral("materialdesignicons-webfont.ttf"));
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        qWarning("MorvaVPN: the Material Design Icons font was not found; icons are left out");
+        return QByteArray();
+    }
+    return file.readAll();
 }
 
 QFont themeFont(int pixelSize, int weight, double letterSpacing)

@@ -18,11 +18,8 @@ QFont themeFont(int pixelSize, int weight, double letterSpacing = 0.0);
 void loadThemeFonts();
 bool themeFontsLoaded();
 
-// The family name of the Material Design Icons font, registered on first use;
-// empty (after one logged line) when the font file is missing.
-QString iconFontFamily();
-
-// The bytes of the icon font file, read once; empty when missing.
-const QByteArray &iconFontData();
+// The bytes of the Material Design Icons font file, read afresh on each call;
+// empty (after a logged line) when the file is missing.
+QByteArray readIconFont();
 
 } // namespace morva
