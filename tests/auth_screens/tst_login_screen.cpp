@@ -377,14 +377,33 @@ private slots:
 
         QVERIFY(screen.isFading());
         QCOMPARE(screen.contentOpacity(), 0.0);
+        // Nothing of the content shows through yet: one colour everywhere.
+        const QImage hidden = screen.grab().toImage();
+        const QRgb page = hidden.pixel(0, 0);
+        for (int y = 0; y < hidden.height(); y += 7)
+            for (int x = 0; x < hidden.width(); x += 7)
+                QCOMPARE(hidden.pixel(x, y), page);
         now = 400;
         ticker.tick();
         const double halfway = screen.contentOpacity();
         QVERIFY2(halfway > 0.5 && halfway < 1.0, qPrintable(QString::number(halfway)));
+        // Halfway, the content shows blended with the page in that proportion.
+        const QImage blended = screen.grab().toImage();
         now = 800;
         ticker.tick();
         QVERIFY(!screen.isFading());
         QCOMPARE(screen.contentOpacity(), 1.0);
+        const QImage shown = screen.grab().toImage();
+        const QPoint button = screen.mainButton()->geometry().center()
+            + screen.mainButton()->parentWidget()->mapTo(&screen, QPoint(0, 0));
+        const QColor full = shown.pixelColor(button);
+        const QColor mixed = blended.pixelColor(button);
+        const QColor ground = QColor::fromRgb(page);
+        QVERIFY(full != ground);
+        const auto expected = [&](int content, int background) { return background + halfway * (content - background); };
+        QVERIFY2(qAbs(mixed.red() - expected(full.red(), ground.red())) <= 2
+                     && qAbs(mixed.blue() - expected(full.blue(), ground.blue())) <= 2,
+                 qPrintable(QStringLiteral("%1 between %2 and %3").arg(mixed.name(), ground.name(), full.name())));
         QCoreApplication::processEvents();
 
         // A frame of the orbit repaints the orbit's square, nothing beside it.

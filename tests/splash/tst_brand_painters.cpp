@@ -85,6 +85,7 @@ private slots:
     void loadingDotsPulse();
     void brandMarkSizes();
     void animatedBrandMarkLeavesOrbitOutWithReducedMotion();
+    void orbitRedrawsOncePerPixelOfTravel();
     void artworkIsEmbedded();
 };
 
@@ -308,7 +309,8 @@ void BrandPaintersTest::animatedBrandMarkLeavesOrbitOutWithReducedMotion()
     QVERIFY(mark->orbit() != nullptr);
     QTRY_VERIFY(ticker.isTicking());
     clock.advance(ticker, 4000);
-    QCOMPARE(mark->orbit()->progress(), 0.25);
+    QCOMPARE(mark->orbitProgress(), 0.25);
+    QCOMPARE(mark->orbit()->progress(), mark->orbitFrameProgress());
 
     ThemeContext still;
     still.animationsDisabled = true;
@@ -323,6 +325,40 @@ void BrandPaintersTest::animatedBrandMarkLeavesOrbitOutWithReducedMotion()
     QTRY_VERIFY(mark->orbit() != nullptr);
     QVERIFY(ticker.isTicking());
     QVERIFY(test::maxAlphaIn(test::renderWidget(*mark), QRect(0, 0, 205, 25)) > 0);
+}
+
+void BrandPaintersTest::orbitRedrawsOncePerPixelOfTravel()
+{
+    test::ManualClock clock;
+    AnimationTicker ticker(clock.clock());
+    QWidget host;
+    host.resize(300, 300);
+    AnimatedBrandMark *mark = new AnimatedBrandMark(100, &host, &ticker);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTRY_VERIFY(ticker.isTicking());
+
+    // The satellites ride a ring of radius 0.44 × 205: 566.7 px a turn (567 frames), a
+    // turn every 16 s, so about 35 frames a second out of the ticker's 62.
+    const double ring = 2 * std::numbers::pi * 0.44 * 205 * mark->devicePixelRatioF();
+    constexpr int kTicks = 250;
+    int frames = 0;
+    double shown = mark->orbit()->progress();
+    for (int tick = 0; tick < kTicks; ++tick) {
+        clock.advance(ticker, AnimationTicker::kFrameIntervalMs);
+        const double now = mark->orbit()->progress();
+        if (now == shown)
+            continue;
+        ++frames;
+        // Each frame moves the picture on by one pixel, never more.
+        QVERIFY2((now - shown) * ring <= 1.0 + 1e-9, qPrintable(QString::number((now - shown) * ring)));
+        // and never falls more than a pixel behind the turn.
+        QVERIFY((mark->orbitProgress() - now) * ring < 1.0);
+        shown = now;
+    }
+    const double seconds = kTicks * AnimationTicker::kFrameIntervalMs / 1000.0;
+    const double expected = seconds * std::ceil(ring) / 16.0;
+    QVERIFY2(qAbs(frames - expected) <= 1.0, qPrintable(QStringLiteral("%1 frames, expected %2").arg(frames).arg(expected)));
 }
 
 void BrandPaintersTest::artworkIsEmbedded()

@@ -30,9 +30,9 @@ AnimatedBrandMark::AnimatedBrandMark(int size, QWidget *parent, AnimationTicker 
     const int inset = (side - m_mark->width()) / 2;
     m_mark->move(inset, inset);
 
-    connect(m_c, &Animation::valueChanged, this, [this](double value) {
+    connect(m_c, &Animation::valueChanged, this, [this] {
         if (m_orbit != nullptr)
-            m_orbit->setProgress(value);
+            m_orbit->setProgress(orbitFrameProgress());
     });
     m_c->start();
     syncMotion();
@@ -46,6 +46,11 @@ int AnimatedBrandMark::sideFor(int size)
 double AnimatedBrandMark::orbitProgress() const
 {
     return m_c->value();
+}
+
+double AnimatedBrandMark::orbitFrameProgress() const
+{
+    return _OrbitPainter::snappedToPixel(m_c->value(), width(), devicePixelRatioF());
 }
 
 void AnimatedBrandMark::showEvent(QShowEvent *event)
@@ -74,7 +79,7 @@ void AnimatedBrandMark::syncMotion()
     if (!still && m_orbit == nullptr) {
         m_orbit = new _OrbitPainter(this);
         m_orbit->setGeometry(rect());
-        m_orbit->setProgress(m_c->value());
+        m_orbit->setProgress(orbitFrameProgress());
         m_orbit->lower();
         m_orbit->show();
         if (!m_c->isRunning())

@@ -75,6 +75,13 @@ void _OrbitPainter::setProgress(double progress)
     update();
 }
 
+double _OrbitPainter::snappedToPixel(double progress, double side, qreal devicePixelRatio)
+{
+    const double ringLength = 2 * kPi * kRadiusOfSide * side * devicePixelRatio;
+    const double steps = std::max(1.0, std::ceil(ringLength));
+    return std::floor(progress * steps) / steps;
+}
+
 void _OrbitPainter::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -18,6 +18,12 @@ public:
     // Repaints only when `progress` differs from the current one.
     void setProgress(double progress);
 
+    // `progress` taken back to the last point at which the satellites, the
+    // fastest parts, have moved on by a whole device pixel along the ring of
+    // an orbit of side `side`: a slow turn then needs a frame only when its
+    // picture has visibly moved.
+    static double snappedToPixel(double progress, double side, qreal devicePixelRatio);
+
     // Paints the orbit at `progress` (0 to 1, where 1 is a whole turn and
     // looks as 0 does) on a square canvas whose side is the width of `size`.
     static void paint(QPainter &painter, const QSizeF &size, double progress);

@@ -4,7 +4,6 @@
 #include "ui/animation/interval.h"
 #include "ui/theme/theme_context.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -23,7 +22,44 @@ const QEasingCurve &fadeCurve()
     return curve;
 }
 
+QColor pageColour(const QWidget *widget)
+{
+    return themeContext(widget).dark ? kDarkPage : kLightPage;
+}
+
 } // namespace
+
+// Over an opaque page of one colour, content at opacity a looks exactly like
+// the content under a sheet of the page's colour at opacity 1 - a. The fade
+// draws that sheet instead of passing the content through a graphics effect,
+// which left parts of the window unflushed on screen while it ran.
+class AuthPage::FadeVeil final : public QWidget {
+public:
+    explicit FadeVeil(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    void setCover(double cover)
+    {
+        if (cover == m_cover)
+            return;
+        m_cover = cover;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QColor colour = pageColour(this);
+        colour.setAlphaF(float(m_cover));
+        QPainter(this).fillRect(event->rect(), colour);
+    }
+
+private:
+    double m_cover = 1.0;
+};
 
 AuthPage::AuthPage(QWidget *parent, AnimationTicker *ticker)
     : QWidget(parent)
@@ -54,9 +90,9 @@ AuthPage::AuthPage(QWidget *parent, AnimationTicker *ticker)
 
     if (animationsDisabled(this))
         return;
-    m_effect = new QGraphicsOpacityEffect(m_layer);
-    m_effect->setOpacity(0.0);
-    m_layer->setGraphicsEffect(m_effect);
+    m_veil = new FadeVeil(this);
+    m_veil->setGeometry(rect());
+    m_veil->raise();
     connect(m_fade, &Animation::valueChanged, this, &AuthPage::applyFade);
     connect(m_fade, &Animation::finished, this, &AuthPage::endFade);
     m_fade->start();
@@ -64,34 +100,33 @@ AuthPage::AuthPage(QWidget *parent, AnimationTicker *ticker)
 
 double AuthPage::contentOpacity() const
 {
-    if (m_effect == nullptr)
+    if (m_veil == nullptr)
         return 1.0;
     return fadeCurve().valueForProgress(m_fade->value());
 }
 
 bool AuthPage::isFading() const
 {
-    return m_effect != nullptr;
+    return m_veil != nullptr;
 }
 
 void AuthPage::applyFade()
 {
-    if (m_effect != nullptr)
-        m_effect->setOpacity(contentOpacity());
+    if (m_veil != nullptr)
+        m_veil->setCover(1.0 - contentOpacity());
 }
 
 void AuthPage::endFade()
 {
-    // Once faded in the layer draws directly again: an effect would repaint
-    // the whole content for every frame of the orbit.
-    m_layer->setGraphicsEffect(nullptr);
-    m_effect = nullptr;
+    // Gone once faded in, so the orbit's frames repaint nothing over it.
+    delete m_veil;
+    m_veil = nullptr;
 }
 
 void AuthPage::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), themeContext(this).dark ? kDarkPage : kLightPage);
+    painter.fillRect(event->rect(), pageColour(this));
 }
 
 void AuthPage::resizeEvent(QResizeEvent *event)
@@ -99,6 +134,8 @@ void AuthPage::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_layer->setGeometry(rect());
     m_scroll->setGeometry(m_layer->rect());
+    if (m_veil != nullptr)
+        m_veil->setGeometry(rect());
     placeCornerWidgets();
 }
 

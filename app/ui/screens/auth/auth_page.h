@@ -4,7 +4,6 @@
 
 #include <chrono>
 
-class QGraphicsOpacityEffect;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -52,7 +51,8 @@ private:
     QScrollArea *m_scroll;
     QVBoxLayout *m_column;
     Animation *m_fade;
-    QGraphicsOpacityEffect *m_effect = nullptr;
+    class FadeVeil;
+    FadeVeil *m_veil = nullptr;
 };
 
 } // namespace morva
