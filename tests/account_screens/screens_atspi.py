@@ -7,46 +7,22 @@ import os
 import subprocess
 import sys
 import time
+from pathlib import Path
 
 import pyatspi
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+import atspi_tree  # noqa: E402
+from atspi_tree import find_app, showing, walk  # noqa: E402
 
 host = sys.argv[1]
 failures = []
 
 
-def find_app(name, deadline):
-    while time.monotonic() < deadline:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            app = desktop.getChildAtIndex(index)
-            if app is not None and app.name == name:
-                return app
-        time.sleep(0.1)
-    return None
-
-
-def walk(node):
-    yield node
-    for index in range(node.childCount):
-        child = node.getChildAtIndex(index)
-        if child is not None:
-            yield from walk(child)
-
-
-def showing(node):
-    return node.getState().contains(pyatspi.STATE_SHOWING)
-
-
 def find(app, name, deadline=None):
     """The showing node called `name`, waiting for it until `deadline`."""
-    deadline = deadline or time.monotonic() + 10
-    while True:
-        for node in walk(app):
-            if node.name == name and showing(node):
-                return node
-        if time.monotonic() >= deadline:
-            return None
-        time.sleep(0.1)
+    return atspi_tree.find(app, lambda node: node.name == name and showing(node),
+                           deadline or time.monotonic() + 10)
 
 
 def checked(node):

@@ -6,33 +6,18 @@ import os
 import subprocess
 import sys
 import time
+from pathlib import Path
 
 import pyatspi
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from atspi_tree import find_app, walk  # noqa: E402
 
 program = sys.argv[1]
 
 
-def find_app(name, deadline):
-    while time.monotonic() < deadline:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            app = desktop.getChildAtIndex(index)
-            if app is not None and app.name == name:
-                return app
-        time.sleep(0.1)
-    return None
-
-
-def walk(node, depth=0):
-    yield node, depth
-    for index in range(node.childCount):
-        child = node.getChildAtIndex(index)
-        if child is not None:
-            yield from walk(child, depth + 1)
-
-
 def names(app):
-    return [node.name for node, _ in walk(app) if node.name]
+    return [node.name for node in walk(app) if node.name]
 
 
 def wait_for_name(app, wanted, deadline):
@@ -59,7 +44,7 @@ try:
     # Without a stored sign-in the splash gives way to the sign-in location.
     if not wait_for_name(app, "Your email address", time.monotonic() + 40):
         failures.append("the sign-in location never appeared: " + repr(names(app)))
-    for node, _ in walk(app):
+    for node in walk(app):
         if node.getRole() in reachable_roles and not node.name:
             failures.append("a %s without a name" % node.getRoleName())
 finally:

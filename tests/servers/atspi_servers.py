@@ -5,41 +5,17 @@ that server as picked. Also checks the search field's name."""
 import subprocess
 import sys
 import time
+from pathlib import Path
 
 import pyatspi
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+from atspi_tree import find, find_app, walk  # noqa: E402
 
 host = sys.argv[1]
 ROW_ROLES = {pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_CELL}
 WANTED = "Premium Node 7"
 HINT = "Search by country or city..."
-
-
-def find_app(name, deadline):
-    while time.monotonic() < deadline:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for index in range(desktop.childCount):
-            app = desktop.getChildAtIndex(index)
-            if app is not None and app.name == name:
-                return app
-        time.sleep(0.1)
-    return None
-
-
-def walk(node):
-    yield node
-    for index in range(node.childCount):
-        child = node.getChildAtIndex(index)
-        if child is not None:
-            yield from walk(child)
-
-
-def find(app, predicate, deadline):
-    while time.monotonic() < deadline:
-        for node in walk(app):
-            if predicate(node):
-                return node
-        time.sleep(0.2)
-    return None
 
 
 client = subprocess.Popen([host], stdout=subprocess.PIPE, text=True,
