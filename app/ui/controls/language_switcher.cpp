@@ -66,12 +66,6 @@ QColor withOpacity(QColor colour, double opacity)
     return colour;
 }
 
-bool isKeyboardReason(Qt::FocusReason reason)
-{
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-           || reason == Qt::ShortcutFocusReason;
-}
-
 // Writes the choice; a failed save leaves the provider as it stands.
 QCoro::Task<void> saveLanguage(SettingsProvider &settings, QString code)
 {
@@ -84,10 +78,10 @@ QCoro::Task<void> saveLanguage(SettingsProvider &settings, QString code)
 }
 
 // One language of the menu: a check mark, then the name.
-class LanguageItem final : public QAbstractButton {
+class LanguageItem final : public PressableButton {
 public:
     LanguageItem(const Language &language, bool current, QWidget *parent)
-        : QAbstractButton(parent), m_code(language.code)
+        : PressableButton(parent), m_code(language.code)
     {
         setText(language.name);
         setAccessibleName(language.name);
@@ -116,7 +110,7 @@ protected:
     {
         const AppColors palette = colors(this);
         QPainter painter(this);
-        if (underMouse() || isDown() || (m_keyboardFocus && hasFocus()))
+        if (underMouse() || isDown() || showsKeyboardFocus())
             painter.fillRect(rect(), withOpacity(palette.textPrimary, kStateLayerOpacity));
 
         const bool current = isChecked();
@@ -133,30 +127,9 @@ protected:
                          painter.fontMetrics().elidedText(text(), Qt::ElideRight, nameRect.width()));
     }
 
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-
-    void focusInEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = isKeyboardReason(event->reason());
-        QAbstractButton::focusInEvent(event);
-    }
-
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = false;
-        QAbstractButton::focusOutEvent(event);
-    }
 
 private:
     QString m_code;
-    bool m_keyboardFocus = false;
 };
 
 // The pop-up list of languages: flat, square, outlined in the theme's border.
@@ -326,7 +299,7 @@ void installAccessibleFactory()
 } // namespace
 
 LanguageSwitcher::LanguageSwitcher(SettingsProvider &settings, QWidget *parent)
-    : QAbstractButton(parent), m_settings(settings)
+    : PressableButton(parent), m_settings(settings)
 {
     installAccessibleFactory();
     setFocusPolicy(Qt::StrongFocus);
@@ -368,7 +341,7 @@ void LanguageSwitcher::openMenu()
         return;
     auto *menu = new LanguageMenu(m_settings.language(), this, [this](QString code) { choose(code); });
     m_menu = menu;
-    menu->showAt(this, m_keyboardFocus && hasFocus());
+    menu->showAt(this, showsKeyboardFocus());
 }
 
 void LanguageSwitcher::choose(const QString &code)
@@ -392,7 +365,7 @@ void LanguageSwitcher::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), palette.border);
     const QRect inside = rect().adjusted(1, 1, -1, -1);
     painter.fillRect(inside, palette.surface);
-    if (underMouse() || isDown() || (m_keyboardFocus && hasFocus()))
+    if (underMouse() || isDown() || showsKeyboardFocus())
         painter.fillRect(inside, withOpacity(palette.textPrimary, kStateLayerOpacity));
 
     const qreal middle = height() / 2.0;
@@ -412,27 +385,6 @@ void LanguageSwitcher::paintEvent(QPaintEvent *)
 
     paintIcon(painter, IconName::MenuDown, QRectF(x, middle - kArrowSize / 2.0, kArrowSize, kArrowSize),
               palette.textMuted);
-}
-
-void LanguageSwitcher::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void LanguageSwitcher::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = isKeyboardReason(event->reason());
-    QAbstractButton::focusInEvent(event);
-}
-
-void LanguageSwitcher::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
 }
 
 } // namespace morva

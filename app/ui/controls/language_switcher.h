@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "ui/controls/pressable_button.h"
+
 #include <QPointer>
 
 namespace morva {
@@ -11,7 +12,7 @@ class SettingsProvider;
 // current language as "TR", "RU" or "EN" and a drop-down arrow. Pressing it
 // opens a menu of the three languages, each named in its own language;
 // choosing one calls SettingsProvider::setLanguage.
-class LanguageSwitcher : public QAbstractButton {
+class LanguageSwitcher : public PressableButton {
     Q_OBJECT
 
 public:
@@ -35,9 +36,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void settingsChanged();
@@ -45,7 +43,6 @@ private:
 
     SettingsProvider &m_settings;
     QPointer<QWidget> m_menu;
-    bool m_keyboardFocus = false;
 };
 
 } // namespace morva

@@ -16,15 +16,10 @@ namespace {
 
 constexpr double kDangerOutlineOpacity = 0.55;
 
-bool isKeyboardReason(Qt::FocusReason reason)
-{
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-}
-
 } // namespace
 
 AccountButton::AccountButton(Look look, std::optional<IconName> icon, int height, QWidget *parent)
-    : QAbstractButton(parent), m_look(look), m_icon(icon), m_height(height)
+    : PressableButton(parent), m_look(look), m_icon(icon), m_height(height)
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -92,7 +87,7 @@ QSize AccountButton::minimumSizeHint() const
 // Pressed and keyboard focus draw the state layer at 0.10, hover at 0.08.
 double AccountButton::stateOverlay() const
 {
-    if (isDown() || (m_keyboardFocus && hasFocus()))
+    if (isDown() || showsKeyboardFocus())
         return 0.10;
     if (underMouse())
         return 0.08;
@@ -132,27 +127,6 @@ void AccountButton::paintEvent(QPaintEvent *)
     painter.setPen(fg);
     painter.drawText(QRectF(left + iconSpace, 0, labelWidth + 1, height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label);
-}
-
-void AccountButton::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void AccountButton::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = isKeyboardReason(event->reason());
-    QAbstractButton::focusInEvent(event);
-}
-
-void AccountButton::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
 }
 
 } // namespace morva

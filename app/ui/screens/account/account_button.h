@@ -1,8 +1,7 @@
 #pragma once
 
+#include "ui/controls/pressable_button.h"
 #include "ui/theme/icon.h"
-
-#include <QAbstractButton>
 
 #include <optional>
 
@@ -12,7 +11,7 @@ namespace morva {
 // 10 of space and the label, centred, in one of the theme's button looks.
 // Colours are read from the theme at paint time, so the button follows theme
 // fades.
-class AccountButton : public QAbstractButton {
+class AccountButton : public PressableButton {
     Q_OBJECT
 
 public:
@@ -39,9 +38,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QFont labelFont() const;
@@ -50,7 +46,6 @@ private:
     Look m_look;
     std::optional<IconName> m_icon;
     int m_height;
-    bool m_keyboardFocus = false;
 };
 
 } // namespace morva

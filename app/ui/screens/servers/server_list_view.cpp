@@ -1,7 +1,8 @@
 #include "ui/screens/servers/server_list_view.h"
 
-#include "ui/screens/servers/server_list_delegate.h"
+#include "ui/controls/pressable_button.h"
 #include "ui/controls/slim_scroll_bar.h"
+#include "ui/screens/servers/server_list_delegate.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -12,11 +13,6 @@ namespace morva {
 namespace {
 
 constexpr int kWheelStep = 24;
-
-bool isKeyboardReason(Qt::FocusReason reason)
-{
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-}
 
 } // namespace
 
@@ -64,7 +60,7 @@ void ServerListView::mousePressEvent(QMouseEvent *event)
 
 void ServerListView::focusInEvent(QFocusEvent *event)
 {
-    setKeyboardFocus(isKeyboardReason(event->reason()));
+    setKeyboardFocus(isKeyboardFocusReason(event->reason()));
     QListView::focusInEvent(event);
 }
 

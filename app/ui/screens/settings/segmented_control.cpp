@@ -1,5 +1,6 @@
 #include "ui/screens/settings/segmented_control.h"
 
+#include "ui/controls/pressable_button.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/theme_context.h"
@@ -14,11 +15,6 @@
 namespace morva {
 
 namespace {
-
-bool isKeyboardReason(Qt::FocusReason reason)
-{
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-}
 
 // A segment is one choice of several: a radio button to assistive technology,
 // whose one action chooses it as a click does.
@@ -53,9 +49,9 @@ private:
     QAbstractButton *segment() const { return static_cast<QAbstractButton *>(widget()); }
 };
 
-class SegmentButton final : public QAbstractButton {
+class SegmentButton final : public PressableButton {
 public:
-    SegmentButton(const Segment &segment, QWidget *parent) : QAbstractButton(parent), m_segment(segment)
+    SegmentButton(const Segment &segment, QWidget *parent) : PressableButton(parent), m_segment(segment)
     {
         setCheckable(true);
         setFocusPolicy(Qt::StrongFocus);
@@ -79,7 +75,7 @@ protected:
         QPainter painter(this);
         if (isChecked())
             painter.fillRect(rect(), withOpacity(accent::violet, SegmentedControl::kSelectedOpacity));
-        if (isDown() || (m_keyboardFocus && hasFocus()))
+        if (isDown() || showsKeyboardFocus())
             painter.fillRect(rect(), withOpacity(palette.textSecondary, 0.12));
         else if (underMouse())
             painter.fillRect(rect(), withOpacity(palette.textSecondary, 0.08));
@@ -95,30 +91,9 @@ protected:
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_segment.label);
     }
 
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-
-    void focusInEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = isKeyboardReason(event->reason());
-        QAbstractButton::focusInEvent(event);
-    }
-
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = false;
-        QAbstractButton::focusOutEvent(event);
-    }
 
 private:
     Segment m_segment;
-    bool m_keyboardFocus = false;
 };
 
 QAccessibleInterface *segmentAccessible(const QString &, QObject *object)

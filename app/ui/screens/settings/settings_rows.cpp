@@ -23,11 +23,6 @@ constexpr double kPressedOpacity = 0.10;
 constexpr double kHoverOpacity = 0.04;
 constexpr std::chrono::milliseconds kFeedbackFade{250};
 
-bool isKeyboardReason(Qt::FocusReason reason)
-{
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-}
-
 // Paints icon, title and subtitle in `area` (the row less its padding and trailing part).
 void paintLead(QPainter &painter, const QWidget *row, const QRect &area, IconName icon, const QColor &iconColour,
                const QString &title, const QString &subtitle)
@@ -150,7 +145,7 @@ void SettingRow::paintEvent(QPaintEvent *)
 }
 
 ActionRow::ActionRow(IconName icon, QWidget *parent)
-    : QAbstractButton(parent), m_icon(icon), m_fade(new Animation(kFeedbackFade, Animation::Repeat::Once, this))
+    : PressableButton(parent), m_icon(icon), m_fade(new Animation(kFeedbackFade, Animation::Repeat::Once, this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -191,7 +186,7 @@ void ActionRow::paintEvent(QPaintEvent *)
     const AppColors palette = colors(this);
     QPainter painter(this);
     double layer = kPressedOpacity * feedback();
-    if (m_keyboardFocus && hasFocus())
+    if (showsKeyboardFocus())
         layer = qMax(layer, kPressedOpacity);
     else if (underMouse())
         layer = qMax(layer, kHoverOpacity);
@@ -213,19 +208,7 @@ void ActionRow::keyPressEvent(QKeyEvent *event)
         animateClick();
         return;
     }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void ActionRow::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = isKeyboardReason(event->reason());
-    QAbstractButton::focusInEvent(event);
-}
-
-void ActionRow::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
+    PressableButton::keyPressEvent(event);
 }
 
 } // namespace morva

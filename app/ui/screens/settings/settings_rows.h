@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ui/controls/pressable_button.h"
 #include "ui/controls/themed_label.h"
 #include "ui/theme/icon.h"
 
-#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 
@@ -79,7 +79,7 @@ private:
 // A tappable row: icon, title and a chevron at the trailing end. A tap gives
 // the usual touch feedback (the row lights up while pressed and fades after)
 // and emits clicked(); nothing else happens unless the owner connects to it.
-class ActionRow : public QAbstractButton {
+class ActionRow : public PressableButton {
     Q_OBJECT
 
 public:
@@ -95,14 +95,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Enter and Return press the row with its touch feedback.
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     IconName m_icon;
     Animation *m_fade;
-    bool m_keyboardFocus = false;
 };
 
 } // namespace morva
