@@ -11,6 +11,7 @@
 #include "providers/vpn_provider.h"
 #include "ui/app/morva_vpn_app.h"
 #include "ui/app/router.h"
+#include "ui/controls/dismiss_area.h"
 #include "ui/controls/notice_bar.h"
 #include "ui/gallery/scripted_root.h"
 #include "ui/images/image_loader.h"

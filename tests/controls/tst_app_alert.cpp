@@ -6,6 +6,7 @@
 #include "ui/controls/alert_card.h"
 #include "ui/controls/app_alert.h"
 #include "ui/controls/diamond_icon.h"
+#include "ui/controls/dismiss_area.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

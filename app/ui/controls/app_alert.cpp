@@ -3,6 +3,7 @@
 #include "ui/animation/animation.h"
 #include "ui/animation/interval.h"
 #include "ui/controls/alert_card.h"
+#include "ui/controls/dismiss_area.h"
 #include "ui/theme/theme_context.h"
 
 #include <QAbstractButton>
@@ -62,48 +63,6 @@ protected:
 private:
     double m_progress = 1.0;
 };
-
-namespace {
-
-// The dimmed area around the card. It takes the clicks that miss the card.
-class DismissArea final : public QAbstractButton {
-public:
-    explicit DismissArea(QWidget *parent) : QAbstractButton(parent)
-    {
-        setFocusPolicy(Qt::NoFocus);
-        nameForLanguage();
-    }
-
-    void setLevel(double level)
-    {
-        m_level = level;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        QColor dim(Qt::black);
-        dim.setAlphaF(float(AlertOverlay::kDimOpacity * m_level));
-        painter.fillRect(rect(), dim);
-    }
-
-    void changeEvent(QEvent *event) override
-    {
-        if (event->type() == QEvent::LanguageChange)
-            nameForLanguage();
-        QAbstractButton::changeEvent(event);
-    }
-
-private:
-    // The toolkit's own word for closing, so it follows the toolkit's translations.
-    void nameForLanguage() { setAccessibleName(QCoreApplication::translate("QPlatformTheme", "Close")); }
-
-    double m_level = 0;
-};
-
-} // namespace
 
 AlertOverlay::AlertOverlay(QWidget *window, const QString &title, const QString &message,
                            const QString &buttonLabel, std::function<void()> onClosed,
@@ -176,7 +135,7 @@ void AlertOverlay::setPosition(double position)
     m_position = position;
     const double eased = curve.valueForProgress(position);
     m_effect->setProgress(eased);
-    static_cast<DismissArea *>(m_dismissArea)->setLevel(eased);
+    m_dismissArea->setDim(kDimOpacity * eased);
 }
 
 void AlertOverlay::placeCard()

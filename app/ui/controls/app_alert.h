@@ -15,6 +15,7 @@ namespace morva {
 class AlertCard;
 class Animation;
 class AnimationTicker;
+class DismissArea;
 class FadeGrowEffect;
 
 // The modal error alert: dims the whole window, shows an AlertCard in its
@@ -41,7 +42,7 @@ public:
 
     AlertCard *card() const { return m_card; }
     // The dimmed area around the card; pressing it closes the alert.
-    QAbstractButton *dismissArea() const { return m_dismissArea; }
+    DismissArea *dismissArea() const { return m_dismissArea; }
     // Where the transition stands before its curve: 0 closed, 1 open.
     double transitionPosition() const { return m_position; }
     bool isClosing() const { return m_closing; }
@@ -69,7 +70,7 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_previousFocus;
     AlertCard *m_card;
-    QAbstractButton *m_dismissArea;
+    DismissArea *m_dismissArea;
     FadeGrowEffect *m_effect;
     AnimationTicker *m_ticker;
     Animation *m_transition = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/screens/account/logout_dialog.h"
 
+#include "ui/controls/dismiss_area.h"
 #include "ui/controls/themed_label.h"
 #include "ui/l10n/app_localizations.h"
 #include "ui/screens/account/account_button.h"
@@ -26,34 +27,6 @@ namespace {
 constexpr int kTitleToMessage = 16;
 constexpr int kMessageToButtons = 24;
 constexpr int kButtonGap = 8;
-
-// The dimmed window behind the card; a click on it closes without an answer.
-class Barrier final : public QAbstractButton {
-public:
-    explicit Barrier(QWidget *parent) : QAbstractButton(parent)
-    {
-        setFocusPolicy(Qt::NoFocus);
-        name();
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), withOpacity(Qt::black, LogoutDialog::kBarrierOpacity));
-    }
-
-    void changeEvent(QEvent *event) override
-    {
-        if (event->type() == QEvent::LanguageChange)
-            name();
-        QAbstractButton::changeEvent(event);
-    }
-
-private:
-    // The toolkit's own word, so that it follows the toolkit's translations.
-    void name() { setAccessibleName(QCoreApplication::translate("QPlatformTheme", "Close")); }
-};
 
 // The card in the theme's dialog colours.
 class DialogCard final : public QWidget {
@@ -97,7 +70,8 @@ LogoutDialog::LogoutDialog(QWidget *window, std::function<void(Answer)> onClosed
     installAccessibleFactory();
     setAttribute(Qt::WA_NoSystemBackground);
 
-    m_barrier = new Barrier(this);
+    m_barrier = new DismissArea(this);
+    m_barrier->setDim(kBarrierOpacity);
     connect(m_barrier, &QAbstractButton::clicked, this, [this] { close(std::nullopt); });
 
     m_card = new DialogCard(this);

@@ -12,6 +12,7 @@ class QAbstractButton;
 namespace morva {
 
 class AccountButton;
+class DismissArea;
 class ThemedLabel;
 
 // The question before signing out, modal over the whole window in the
@@ -38,7 +39,7 @@ public:
     QWidget *card() const { return m_card; }
     QAbstractButton *cancelButton() const;
     QAbstractButton *confirmButton() const;
-    QAbstractButton *barrier() const { return m_barrier; }
+    DismissArea *barrier() const { return m_barrier; }
 
     void close(Answer answer);
 
@@ -57,7 +58,7 @@ private:
 
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_previousFocus;
-    QAbstractButton *m_barrier;
+    DismissArea *m_barrier;
     QWidget *m_card;
     ThemedLabel *m_title;
     ThemedLabel *m_message;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QAbstractButton>
+
+namespace morva {
+
+// The dimmed window around a dialog's card: black at `dim` opacity, taking the
+// clicks that miss the card (clicked() then dismisses the dialog). Named with
+// the toolkit's own word for closing, so that it follows its translations.
+class DismissArea final : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit DismissArea(QWidget *parent = nullptr);
+
+    double dim() const { return m_dim; }
+    void setDim(double dim);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void nameForLanguage();
+
+    double m_dim = 0.0;
+};
+
+} // namespace morva
