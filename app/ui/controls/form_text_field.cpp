@@ -1,5 +1,6 @@
 #include "ui/controls/form_text_field.h"
 
+#include "ui/controls/pressable_button.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/theme_context.h"
@@ -106,7 +107,7 @@ protected:
 
     void focusInEvent(QFocusEvent *event) override
     {
-        m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+        m_keyboardFocus = isKeyboardFocusReason(event->reason());
         QAbstractButton::focusInEvent(event);
     }
 

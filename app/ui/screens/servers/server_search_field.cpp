@@ -1,5 +1,6 @@
 #include "ui/screens/servers/server_search_field.h"
 
+#include "ui/controls/pressable_button.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/icon.h"
 #include "ui/theme/theme_context.h"
@@ -24,9 +25,9 @@ QColor fieldIconColour(const QWidget *widget)
 
 // The close icon at the end of the field. It is named with the toolkit's own
 // translated "Clear", which follows the interface language.
-class ClearButton final : public QAbstractButton {
+class ClearButton final : public PressableButton {
 public:
-    explicit ClearButton(QWidget *parent) : QAbstractButton(parent)
+    explicit ClearButton(QWidget *parent) : PressableButton(parent)
     {
         setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::ArrowCursor);
@@ -40,7 +41,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        if (isDown() || (m_keyboardFocus && hasFocus())) {
+        if (isDown() || showsKeyboardFocus()) {
             QColor layer = colors(this).textPrimary;
             layer.setAlphaF(float(kStateLayerOpacity));
             painter.fillRect(rect(), layer);
@@ -50,26 +51,6 @@ protected:
                   QRectF((width() - size) / 2.0, (height() - size) / 2.0, size, size), fieldIconColour(this));
     }
 
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            click();
-            return;
-        }
-        QAbstractButton::keyPressEvent(event);
-    }
-
-    void focusInEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-        QAbstractButton::focusInEvent(event);
-    }
-
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = false;
-        QAbstractButton::focusOutEvent(event);
-    }
 
     void changeEvent(QEvent *event) override
     {
@@ -79,7 +60,6 @@ protected:
     }
 
 private:
-    bool m_keyboardFocus = false;
 };
 
 } // namespace
