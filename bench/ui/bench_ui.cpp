@@ -2,19 +2,25 @@
 //
 //   bench_ui [--runs N] <program> <baseline program>
 //   bench_ui --home [--runs N] <home-window> <baseline program>
+//   bench_ui --start [--runs N] <program> <baseline program>
 //
 // Runs on an X display (run.sh provides Xvfb and a private Secret Service).
 // For each program, N times, each run in its own throw-away HOME and XDG folders:
 //   map    time from spawning the process to the X server reporting its top-level
 //          window titled "MorvaVPN" mapped (MapNotify on the root window; without a
-//          window manager that is the moment the window becomes viewable). It is
-//          not the first painted frame: the program's own painting is not seen here.
+//          window manager that is the moment the window becomes viewable).
+//   frame  time from spawning the process to the first drawing into that window
+//          (the DAMAGE extension's first report for it): the first painted frame.
+//          Qt's windows have no server-drawn background, so nothing before the
+//          program's own picture counts.
 //   rss    VmRSS 3 s after the window is mapped.
 //   cpu    utime+stime deltas from /proc/<pid>/stat as % of one core over
 //          [map, map+1.3 s] (the splash), [map+3 s, map+13 s] (the login location)
 //          and over 30 s after the driver unmaps the window (1 s after unmapping).
 // Medians are printed with the ratio program/baseline. Every wait has a time limit;
 // a program that never shows its window ends the bench with an error.
+//
+// --start measures map, frame and rss only (about 4 s a run instead of 45).
 //
 // --home measures the home screen while connected (home-window: the demo tunnel
 // up, the connect button breathing, the figures moving each second):
@@ -27,6 +33,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <algorithm>
 #include <chrono>
@@ -65,6 +72,7 @@ constexpr auto kMapLimit = std::chrono::seconds(30);
 
 struct Sample {
     double mapSeconds = 0;
+    double frameSeconds = 0;
     double rssMiB = 0;
     double splashCpu = 0;
     double loginCpu = 0;
@@ -192,8 +200,12 @@ struct Launched {
     Window window = None;
     Clock::time_point start;
     Clock::time_point mapped;
+    Clock::time_point firstFrame;
     std::string scratch;
 };
+
+// The DAMAGE extension's event base, set once in main.
+int damageEventBase = 0;
 
 // Starts `program` in a throw-away HOME and waits for its window to be mapped.
 Launched launch(Display *display, const std::string &program)
@@ -226,24 +238,38 @@ Launched launch(Display *display, const std::string &program)
         fail("cannot start " + program);
 
     // The window of this run: titled "MorvaVPN" and carrying the child's pid.
+    // Every new top-level window is watched for drawing from its creation on,
+    // before its title is known; the program draws only after it is mapped.
     Window window = None;
     Clock::time_point mapped;
+    Clock::time_point firstFrame;
+    bool painted = false;
     const auto deadline = start + kMapLimit;
     XEvent event;
-    while (window == None) {
+    while (window == None || !painted) {
         if (!nextEvent(display, event, deadline)) {
             stop(pid);
-            fail(program + ": no window titled MorvaVPN mapped within 30 s");
+            fail(program + (window == None ? ": no window titled MorvaVPN mapped within 30 s"
+                                           : ": its window was mapped but never drawn within 30 s"));
         }
-        if (event.type != MapNotify)
-            continue;
-        const Window candidate = event.xmap.window;
-        if (hasTitle(display, candidate) && windowPid(display, candidate) == pid) {
-            window = candidate;
-            mapped = Clock::now();
+        if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(display)) {
+            XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
+        } else if (event.type == MapNotify && window == None) {
+            const Window candidate = event.xmap.window;
+            if (hasTitle(display, candidate) && windowPid(display, candidate) == pid) {
+                window = candidate;
+                mapped = Clock::now();
+            }
+        } else if (event.type == damageEventBase + XDamageNotify && window != None) {
+            const auto &damage = reinterpret_cast<const XDamageNotifyEvent &>(event);
+            if (damage.drawable == window) {
+                firstFrame = Clock::now();
+                painted = true;
+                XDamageDestroy(display, damage.damage);
+            }
         }
     }
-    return Launched{pid, window, start, mapped, scratch};
+    return Launched{pid, window, start, mapped, firstFrame, scratch};
 }
 
 void finish(const Launched &launched)
@@ -253,7 +279,7 @@ void finish(const Launched &launched)
     std::filesystem::remove_all(launched.scratch, ignored);
 }
 
-Sample runOnce(Display *display, const std::string &program)
+Sample runOnce(Display *display, const std::string &program, bool startOnly)
 {
     const Launched launched = launch(display, program);
     const pid_t pid = launched.pid;
@@ -263,6 +289,13 @@ Sample runOnce(Display *display, const std::string &program)
 
     Sample sample;
     sample.mapSeconds = std::chrono::duration_cast<Seconds>(mapped - start).count();
+    sample.frameSeconds = std::chrono::duration_cast<Seconds>(launched.firstFrame - start).count();
+    if (startOnly) {
+        sleepUntil(display, mapped + std::chrono::seconds(3));
+        sample.rssMiB = rssMiB(pid);
+        finish(launched);
+        return sample;
+    }
     const long long atMap = cpuTicks(pid);
     sleepUntil(display, mapped + std::chrono::milliseconds(1300));
     sample.splashCpu = cpuPercent(cpuTicks(pid) - atMap, Clock::now() - mapped);
@@ -450,6 +483,7 @@ int main(int argc, char *argv[])
 {
     int runs = 3;
     bool home = false;
+    bool startOnly = false;
     std::vector<std::string> programs;
     for (int index = 1; index < argc; ++index) {
         const std::string arg = argv[index];
@@ -457,15 +491,20 @@ int main(int argc, char *argv[])
             runs = std::max(1, std::atoi(argv[++index]));
         else if (arg == "--home")
             home = true;
+        else if (arg == "--start")
+            startOnly = true;
         else
             programs.push_back(arg);
     }
     if (programs.size() != 2)
-        fail("usage: bench_ui [--home] [--runs N] <program> <baseline program>");
+        fail("usage: bench_ui [--home | --start] [--runs N] <program> <baseline program>");
 
     Display *display = XOpenDisplay(nullptr);
     if (!display)
         fail("cannot open the X display (run under Xvfb: bench/ui/run.sh)");
+    int damageErrorBase = 0;
+    if (!XDamageQueryExtension(display, &damageEventBase, &damageErrorBase))
+        fail("the X server has no DAMAGE extension");
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     if (home) {
         const int status = runHome(display, programs, runs);
@@ -476,9 +515,10 @@ int main(int argc, char *argv[])
     std::vector<std::vector<Sample>> results(2);
     for (int run = 0; run < runs; ++run) {
         for (size_t which = 0; which < 2; ++which) {
-            const Sample sample = runOnce(display, programs[which]);
-            std::printf("run %d %-12s map %6.1f ms  rss %6.1f MiB  cpu splash %5.1f %%  login %5.2f %%  hidden %5.2f %%\n",
-                        run + 1, which ? "baseline" : "program", sample.mapSeconds * 1000, sample.rssMiB,
+            const Sample sample = runOnce(display, programs[which], startOnly);
+            std::printf("run %d %-12s map %6.1f ms  frame %6.1f ms  rss %6.1f MiB  cpu splash %5.1f %%  login %5.2f %%  hidden %5.2f %%\n",
+                        run + 1, which ? "baseline" : "program", sample.mapSeconds * 1000,
+                        sample.frameSeconds * 1000, sample.rssMiB,
                         sample.splashCpu, sample.loginCpu, sample.hiddenCpu);
             std::fflush(stdout);
             results[which].push_back(sample);
@@ -491,16 +531,20 @@ int main(int argc, char *argv[])
         double scale;
         const char *unit;
         const char *target;
+        bool cpu = false;
     };
     const Row rows[] = {
-        {"start to window mapped", &Sample::mapSeconds, 1000, "ms", "ratio <= 1.3"},
+        {"start to window mapped", &Sample::mapSeconds, 1000, "ms", ""},
+        {"start to first frame", &Sample::frameSeconds, 1000, "ms", "ratio <= 1.3"},
         {"VmRSS, mapped + 3 s", &Sample::rssMiB, 1, "MiB", "ratio <= 1.6"},
-        {"CPU, splash (1.3 s)", &Sample::splashCpu, 1, "%", ""},
-        {"CPU, login (10 s)", &Sample::loginCpu, 1, "%", ""},
-        {"CPU, hidden (30 s)", &Sample::hiddenCpu, 1, "%", "program 0.0 %"},
+        {"CPU, splash (1.3 s)", &Sample::splashCpu, 1, "%", "", true},
+        {"CPU, login (10 s)", &Sample::loginCpu, 1, "%", "", true},
+        {"CPU, hidden (30 s)", &Sample::hiddenCpu, 1, "%", "program 0.0 %", true},
     };
     std::printf("\nmedian of %d runs       %12s %12s %8s   target\n", runs, "MorvaVPN", "bare window", "ratio");
     for (const Row &row : rows) {
+        if (row.cpu && startOnly)
+            continue;
         const double program = medianOf(results[0], row.field) * row.scale;
         const double baseline = medianOf(results[1], row.field) * row.scale;
         char ratio[32] = "-";

@@ -2,12 +2,14 @@
 # Measures the interface's start-up, memory and idle CPU against a bare Qt window,
 # on a private Xvfb display with a private Secret Service.
 #   bench/ui/run.sh <build folder> [--runs N]
+# With --start, measures only the start (map, first frame, memory), about 4 s a run:
+#   bench/ui/run.sh <build folder> --start [--runs N]
 # With --home, measures the home screen while connected and breathing instead
 # (CPU shown and hidden, and what it repaints per frame):
 #   bench/ui/run.sh <build folder> --home [--runs N]
 set -eu
 
-build=${1:?usage: bench/ui/run.sh <build folder> [--home] [--runs N]}
+build=${1:?usage: bench/ui/run.sh <build folder> [--home | --start] [--runs N]}
 shift
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$build" && pwd)

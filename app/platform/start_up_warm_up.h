@@ -1,0 +1,19 @@
+#pragma once
+
+namespace morva {
+
+// Work that the first frame waits for anyway, meant to run on a worker thread
+// while the main thread connects to the display and builds the window, so
+// that it overlaps with that instead of queueing in front of the frame.
+// Both do nothing on macOS, where neither fontconfig nor D-Bus is used.
+
+// Reads the system's font configuration, which the first text drawn needs.
+// Finish it before the first use of fonts: two threads reading the
+// configuration at once each read all of it.
+void readFontConfiguration();
+
+// Opens the session bus that the tray, the notifications and the desktop
+// portal share. Needs the application object to exist.
+void openSessionBus();
+
+} // namespace morva
