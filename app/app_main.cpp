@@ -113,6 +113,15 @@ QCoro::Task<> AppMain::run()
     m_root = new MorvaVPNApp(m_scope, std::move(options), host);
     layout->addWidget(m_root);
 
+    // The tray and the notifications come right after the first frame, which
+    // they would otherwise delay (the tray's first look-up of the desktop's
+    // status notifier waits for the session bus).
+    QObject::connect(m_root, &MorvaVPNApp::firstFrameShown, m_root, [this] { startTray(); });
+}
+
+void AppMain::startTray()
+{
+    WindowManager &window = *m_platform.windowManager;
     // The tray decides from now on what closing the window means.
     QObject::disconnect(m_hideOnClose);
     m_tray = std::make_unique<DesktopTray>(m_scope, m_platform.tray.get(), window);

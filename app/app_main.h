@@ -47,6 +47,7 @@ public:
 
 private:
     void showWindow();
+    void startTray();
 
     PlatformServices &m_platform;
     AppMainOptions m_options;

@@ -1,6 +1,7 @@
 #include "app_main.h"
 #include "assets/brand_assets.h"
 #include "main_window.h"
+#include "platform/start_up_warm_up.h"
 #include "platform/single_instance.h"
 #include "register_plugins.h"
 #ifdef MORVA_TEST_HOOKS
@@ -9,8 +10,11 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmap>
 #include <QPointer>
 #include <qcoro/qcorotask.h>
+
+#include <thread>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -26,11 +30,16 @@ int main(int argc, char *argv[])
     // threshold hands every large block back to the system when it is freed.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+    // Both overlap with connecting to the display and building the window
+    // instead of waiting in front of the first frame or just after it.
+    std::jthread fontConfiguration(morva::readFontConfiguration);
     QApplication application(argc, argv);
+    fontConfiguration.join();
+    std::jthread sessionBus(morva::openSessionBus);
     QApplication::setApplicationName(QStringLiteral("MorvaVPN"));
     QApplication::setOrganizationDomain(QStringLiteral("morvavpn.com"));
     QApplication::setDesktopFileName(QStringLiteral("com.morvavpn.morvavpn"));
-    QApplication::setWindowIcon(QIcon(morva::assets::kWindowIcon));
+    QApplication::setWindowIcon(QPixmap::fromImage(morva::assets::readArtwork(morva::assets::kWindowIcon)));
 
     // A second start brings the running program's window forward and ends.
     morva::SingleInstance instance;

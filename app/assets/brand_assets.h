@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace morva::assets {
@@ -10,6 +12,15 @@ inline const QString kWindowIcon = QStringLiteral(":/assets/images/morva-window-
 inline const QString kLogoFull = QStringLiteral(":/assets/images/morva-logo-full.png");
 inline const QString kTrayIcon = QStringLiteral(":/assets/images/tray_icon.png");
 inline const QString kTrayIconConnected = QStringLiteral(":/assets/images/tray_icon_connected.png");
+
+// Reads one of the PNG pictures above (or any PNG file), scaled to `pixels`
+// when that is given; a null image when it cannot be read. The format is
+// fixed rather than guessed: guessing loads every image plug-in installed,
+// which costs the start-up several milliseconds and the process their memory.
+QImage readArtwork(const QString &path, QSize pixels = {});
+
+// The picture's own size in pixels; empty when it cannot be read.
+QSize artworkSize(const QString &path);
 
 // Whether the artwork is linked into this program (a missing resource shows as
 // an empty picture, never as a failure).

@@ -1,14 +1,25 @@
 #include "platform/qt_tray.h"
 
+#include "assets/brand_assets.h"
+
 #include <QCursor>
+#include <QPixmap>
 
 namespace morva {
 
 QtTray::QtTray(QObject *parent)
     : Tray(parent)
     , m_menu(std::make_unique<QMenu>())
-    , m_icon(std::make_unique<QSystemTrayIcon>())
 {
+}
+
+QSystemTrayIcon *QtTray::icon()
+{
+    if (m_icon || !m_menu)
+        return m_icon.get();
+    // Made on first use: on Linux it asks the session bus for the desktop's
+    // status notifier watcher and waits for the answer.
+    m_icon = std::make_unique<QSystemTrayIcon>();
     m_icon->setContextMenu(m_menu.get());
     connect(m_icon.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
@@ -16,6 +27,7 @@ QtTray::QtTray(QObject *parent)
         else if (reason == QSystemTrayIcon::Context)
             emit iconClicked(true);
     });
+    return m_icon.get();
 }
 
 QtTray::~QtTray() = default;
@@ -27,12 +39,13 @@ bool QtTray::isAvailable() const
 
 void QtTray::setIcon(const QString &asset, bool isTemplate)
 {
-    if (!m_icon)
+    QSystemTrayIcon *trayIcon = icon();
+    if (!trayIcon)
         return;
-    QIcon icon(asset);
-    icon.setIsMask(isTemplate);
-    m_icon->setIcon(icon);
-    m_icon->show();
+    QIcon picture(QPixmap::fromImage(assets::readArtwork(asset)));
+    picture.setIsMask(isTemplate);
+    trayIcon->setIcon(picture);
+    trayIcon->show();
 }
 
 void QtTray::setContextMenu(const QList<TrayMenuItem> &items)

@@ -25,6 +25,9 @@ public:
     void destroy() override;
 
 private:
+    // The icon, made on first use; none once destroyed.
+    QSystemTrayIcon *icon();
+
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_icon;
 };

@@ -93,11 +93,13 @@ private slots:
         QVERIFY(app.root() != nullptr);  // nothing was torn down
     }
 
-    void theTrayStartsWithTheRoot()
+    void theTrayStartsAfterTheFirstFrame()
     {
         AppMain app(platform);
         QCoro::waitFor(app.run());
-        QVERIFY(app.desktopTray() != nullptr);
+        // Nothing of the tray is made before the window has shown its first frame.
+        QVERIFY(app.desktopTray() == nullptr);
+        QTRY_VERIFY(app.desktopTray() != nullptr);
         // The tray looks the connection holder up and draws itself.
         QVERIFY(app.rootScope().isBuilt<VpnProvider>());
         auto &tray = static_cast<RecordingTray &>(*platform.tray);

@@ -2,6 +2,7 @@
 // minimum against a slow or quick sign-in check, and the shell's entries.
 
 #include "manual_scheduler.h"
+#include "providers/auth_provider.h"
 #include "ui/gallery/scripted_root.h"
 #include "ui/app/bottom_navigation_bar.h"
 #include "ui/app/main_shell.h"
@@ -9,6 +10,7 @@
 #include "ui/app/redirect_rule.h"
 #include "ui/app/router.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -92,6 +94,49 @@ private slots:
         QFETCH(QString, path);
         QFETCH(int, index);
         QCOMPARE(shellIndexFor(path), index);
+    }
+
+    // The settings load and the sign-in check start once the window has shown
+    // its first frame: after the display exposed it, not merely after show().
+    void theCheckWaitsForTheFirstExposure()
+    {
+        ScriptedRoot fixture;
+        RootOptions options;
+        options.scheduler = std::make_shared<ManualScheduler>();
+        MorvaVPNApp app(fixture.scope, std::move(options));
+        QSignalSpy shown(&app, &MorvaVPNApp::firstFrameShown);
+        app.resize(460, 860);
+        app.show();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(shown.count(), 0);
+        QVERIFY(!fixture.scope.get<AuthProvider>().initialized());
+
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        QTRY_COMPARE(shown.count(), 1);
+        QTRY_VERIFY(fixture.scope.get<AuthProvider>().initialized());
+    }
+
+    // A window that the display does not expose in time (started minimised)
+    // still checks the sign-in, once.
+    void anUnexposedWindowChecksAfterTheLimit()
+    {
+        ScriptedRoot fixture;
+        auto clock = std::make_shared<ManualScheduler>();
+        RootOptions options;
+        options.scheduler = clock;
+        MorvaVPNApp app(fixture.scope, std::move(options));
+        QSignalSpy shown(&app, &MorvaVPNApp::firstFrameShown);
+        app.resize(460, 860);
+        app.show();
+        clock->advanceTo(249ms);
+        QCOMPARE(shown.count(), 0);
+        clock->advanceTo(250ms);
+        QCOMPARE(shown.count(), 1);
+        QTRY_VERIFY(fixture.scope.get<AuthProvider>().initialized());
+
+        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        QCoreApplication::processEvents();
+        QCOMPARE(shown.count(), 1);
     }
 
     void aQuickCheckStillWaitsForTheSplashMinimum()

@@ -11,6 +11,7 @@
 #include "ui/l10n/toolkit_translations.h"
 #include "ui/theme/theme_context.h"
 #include "ui/theme/theme_controller.h"
+#include "ui/theme/theme_fonts.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -64,6 +65,7 @@ MorvaVPNApp::MorvaVPNApp(RootScope &scope, RootOptions options, QWidget *parent)
 MorvaVPNApp::~MorvaVPNApp()
 {
     m_splashTimer.reset();
+    m_firstFrameLimit.reset();
     m_theme.reset();
     // Screens may still hold references to the router while they go.
     delete m_page;
@@ -83,18 +85,46 @@ void MorvaVPNApp::paintEvent(QPaintEvent *)
 void MorvaVPNApp::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_firstFrameSeen)
+    if (m_firstFrameAwaited)
         return;
-    m_firstFrameSeen = true;
-    // Showing posts the first frame's update request; a queued call runs after it.
+    m_firstFrameAwaited = true;
+    // The first frame is painted and flushed while the window's first
+    // exposure is handled; a call queued then runs after it. A call queued
+    // now could run before it: the exposure arrives from the display later.
+    QWindow *handle = window()->windowHandle();
+    if (handle && !handle->isExposed()) {
+        m_exposedWindow = handle;
+        handle->installEventFilter(this);
+        m_firstFrameLimit = m_options.scheduler->callAfter(m_options.firstFrameLimit, [this] { _afterFirstFrame(); });
+        return;
+    }
     QMetaObject::invokeMethod(this, &MorvaVPNApp::_afterFirstFrame, Qt::QueuedConnection);
+}
+
+bool MorvaVPNApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_exposedWindow && event->type() == QEvent::Expose && m_exposedWindow->isExposed()) {
+        m_exposedWindow->removeEventFilter(this);
+        m_exposedWindow = nullptr;
+        QMetaObject::invokeMethod(this, &MorvaVPNApp::_afterFirstFrame, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MorvaVPNApp::_afterFirstFrame()
 {
+    if (m_firstFrameShown)
+        return;
+    m_firstFrameShown = true;
+    m_firstFrameLimit.reset();
+    if (m_exposedWindow)
+        m_exposedWindow->removeEventFilter(this);
+    // The first frame (the splash) draws no text; every later one may.
+    loadThemeFonts();
     // Neither is awaited: the router follows the holders' notifications.
     QCoro::connect(m_scope.get<SettingsProvider>().load(), this, [] {});
     QCoro::connect(m_scope.get<AuthProvider>().checkAuth(), this, [] {});
+    emit firstFrameShown();
 }
 
 void MorvaVPNApp::_onSplashTimer()

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 #include <memory>
@@ -22,6 +23,9 @@ struct RootOptions {
     // The event loop's timers when none is given.
     std::shared_ptr<Scheduler> scheduler;
     std::chrono::milliseconds splashMinimum{1500};
+    // How long the first frame is waited for before the work after it starts
+    // anyway (a window that starts minimised is not exposed).
+    std::chrono::milliseconds firstFrameLimit{250};
     std::vector<Location> locations = locationTable();
     // The system's look for the "system" theme; none shows the dark theme.
     SystemAppearance *appearance = nullptr;
@@ -49,12 +53,16 @@ public:
 
 signals:
     void routerRefreshChanged(int value);
+    // The window's first frame is on the screen (or it was never exposed in
+    // time): the work that must not delay that frame may start.
+    void firstFrameShown();
     // Settings applied: theme and language of the tree below changed.
     void settingsApplied();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void _afterFirstFrame();
@@ -71,7 +79,10 @@ private:
     bool m_splashDone = false;
     int m_routerRefresh = 0;
     std::unique_ptr<ScheduledCall> m_splashTimer;
-    bool m_firstFrameSeen = false;
+    bool m_firstFrameAwaited = false;
+    bool m_firstFrameShown = false;
+    QPointer<QWindow> m_exposedWindow;  // watched for its first exposure
+    std::unique_ptr<ScheduledCall> m_firstFrameLimit;
     QPointer<QWidget> m_screen;
     QPointer<QWidget> m_page;  // the screen itself, or the shell around it
     QPointer<MainShell> m_shell;

@@ -3,7 +3,6 @@
 #include "assets/brand_assets.h"
 #include "ui/theme/app_colors.h"
 
-#include <QImageReader>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -39,7 +38,7 @@ int BrandMark::sideFor(int size)
 
 QRectF BrandMark::crestRect() const
 {
-    const QSize crest = QImageReader(assets::kCrest).size();
+    const QSize crest = assets::artworkSize(assets::kCrest);
     if (crest.isEmpty())
         return {};
     const double crestHeight = m_size;
@@ -70,9 +69,7 @@ const QPixmap &BrandMark::picture(qreal devicePixelRatio)
     const QRectF crest = crestRect();
     if (crest.isEmpty())
         return m_picture;
-    QImageReader reader(assets::kCrest);
-    reader.setScaledSize((crest.size() * devicePixelRatio).toSize());
-    QImage image = reader.read();
+    QImage image = assets::readArtwork(assets::kCrest, (crest.size() * devicePixelRatio).toSize());
     if (image.isNull())
         return m_picture;
     image.setDevicePixelRatio(devicePixelRatio);

@@ -2,7 +2,6 @@
 
 #include "platform/system_appearance.h"
 #include "ui/theme/theme_context.h"
-#include "ui/theme/theme_fonts.h"
 #include "ui/theme/theme_style.h"
 
 #include <QApplication>
@@ -35,7 +34,6 @@ ThemeController::ThemeController(QWidget *root, SystemAppearance *appearance, st
     , m_appearance(appearance)
     , m_ticker(ticker ? std::move(ticker) : std::make_unique<TimerFrameTicker>())
 {
-    loadThemeFonts();
     installStyle();
     QApplication::setFont(AppTheme::dark().defaultFont());
 

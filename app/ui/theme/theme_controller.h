@@ -17,7 +17,8 @@ namespace morva {
 class SystemAppearance;
 
 // Shows the application in the theme its mode asks for. It installs the
-// theme's fonts and widget style once, then keeps the application palette and
+// theme's default font and widget style once (the font files themselves are
+// registered by loadThemeFonts), then keeps the application palette and
 // style sheet and the ThemeContext on the root in step with the theme. A
 // change of theme cross-fades over 200 ms, linearly, through AppTheme::lerp:
 // the palette and the ThemeContext every frame, the style sheet in a few

@@ -33,18 +33,23 @@ QString findFile(const QString &systemFolder, const QString &name)
 
 int registerInterFaces()
 {
+    // Only the four upright weights the text styles use (400, 500, 600, 700):
+    // each face loaded costs start-up time and memory. The names are tried
+    // one by one: a wildcard filter would compile a regular expression.
+    const QStringList faces{QStringLiteral("Inter-Regular"), QStringLiteral("Inter-Medium"),
+                            QStringLiteral("Inter-SemiBold"), QStringLiteral("Inter-Bold")};
+    const QStringList suffixes{QStringLiteral(".otf"), QStringLiteral(".ttf")};
     for (const QString &folder : fontFolders(QStringLiteral("/usr/share/fonts/opentype/inter"))) {
         const QDir dir(folder);
-        // Only the four upright weights the text styles use (400, 500, 600,
-        // 700): each face loaded costs start-up time and memory.
-        const QStringList files = dir.entryList(
-            {QStringLiteral("Inter-Regular.*"), QStringLiteral("Inter-Medium.*"), QStringLiteral("Inter-SemiBold.*"),
-             QStringLiteral("Inter-Bold.*")},
-            QDir::Files, QDir::Name);
         int registered = 0;
-        for (const QString &file : files) {
-            if (QFontDatabase::addApplicationFont(dir.filePath(file)) >= 0)
-                ++registered;
+        for (const QString &face : faces) {
+            for (const QString &suffix : suffixes) {
+                const QString path = dir.filePath(face + suffix);
+                if (QFile::exists(path) && QFontDatabase::addApplicationFont(path) >= 0) {
+                    ++registered;
+                    break;
+                }
+            }
         }
         if (registered > 0)
             return registered;

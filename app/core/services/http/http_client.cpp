@@ -20,10 +20,16 @@ public:
 
 } // namespace
 
-HttpClient::HttpClient(qint64 maxBodyBytes) : m_maxBodyBytes(maxBodyBytes)
+HttpClient::HttpClient(qint64 maxBodyBytes) : m_maxBodyBytes(maxBodyBytes) {}
+
+QNetworkAccessManager &HttpClient::manager()
 {
-    // The manager takes ownership of the jar.
-    m_manager.setCookieJar(new RefusingCookieJar());
+    if (!m_manager) {
+        m_manager = std::make_unique<QNetworkAccessManager>();
+        // The manager takes ownership of the jar.
+        m_manager->setCookieJar(new RefusingCookieJar());
+    }
+    return *m_manager;
 }
 
 QCoro::Task<HttpReply> HttpClient::send(QNetworkRequest request, QByteArray verb, QByteArray body,
@@ -34,7 +40,7 @@ QCoro::Task<HttpReply> HttpClient::send(QNetworkRequest request, QByteArray verb
         explicit InFlight(int &count) : count(count) { ++count; }
         ~InFlight() { --count; }
     } inFlight(m_inFlight);
-    co_return co_await sendHttpRequest(m_manager, std::move(request), std::move(verb), std::move(body),
+    co_return co_await sendHttpRequest(manager(), std::move(request), std::move(verb), std::move(body),
                                        HttpLimits{timeLimit, m_maxBodyBytes});
 }
 

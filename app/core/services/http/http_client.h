@@ -4,6 +4,8 @@
 
 #include <QNetworkAccessManager>
 
+#include <memory>
+
 namespace morva {
 
 // One HTTP client with connections of its own. It keeps and sends no cookies,
@@ -15,7 +17,7 @@ public:
 
     qint64 maxBodyBytes() const { return m_maxBodyBytes; }
     // Keeps replies in `cache` where their headers allow it; the client takes it over.
-    void setCache(QAbstractNetworkCache *cache) { m_manager.setCache(cache); }
+    void setCache(QAbstractNetworkCache *cache) { manager().setCache(cache); }
     // Requests sent and not yet answered, failed or given up.
     int requestsInFlight() const { return m_inFlight; }
 
@@ -24,7 +26,11 @@ public:
                                 std::chrono::milliseconds timeLimit);
 
 private:
-    QNetworkAccessManager m_manager;
+    // Made on first use: a manager costs start-up time and memory that a
+    // client which never sends (signed out, say) would pay for nothing.
+    QNetworkAccessManager &manager();
+
+    std::unique_ptr<QNetworkAccessManager> m_manager;
     qint64 m_maxBodyBytes;
     int m_inFlight = 0;
 };

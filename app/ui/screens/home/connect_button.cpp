@@ -11,7 +11,6 @@
 #include <QAccessible>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QImageReader>
 #include <QPaintEvent>
 #include <QRadialGradient>
 
@@ -252,12 +251,10 @@ const QPixmap &ConnectButton::_layers(VpnState state, const QColor &frame, qreal
         const QRectF box(centre.x() - kIconSize / 2.0, centre.y() - kIconSize / 2.0, kIconSize, kIconSize);
         paintIcon(painter, *look.icon, box, frame);
     } else {
-        QImageReader reader(assets::kCrest);
-        const QSize source = reader.size();
+        const QSize source = assets::artworkSize(assets::kCrest);
         if (!source.isEmpty()) {
             const qreal width = qreal(kCrestHeight) * source.width() / source.height();
-            reader.setScaledSize(QSizeF(width * ratio, kCrestHeight * ratio).toSize());
-            QImage crest = reader.read();
+            QImage crest = assets::readArtwork(assets::kCrest, QSizeF(width * ratio, kCrestHeight * ratio).toSize());
             crest.setDevicePixelRatio(ratio);
             painter.drawImage(QRectF(centre.x() - width / 2, centre.y() - kCrestHeight / 2.0, width, kCrestHeight),
                               crest);
