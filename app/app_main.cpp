@@ -115,12 +115,20 @@ QCoro::Task<> AppMain::run()
 
     // The tray and the notifications come right after the first frame, which
     // they would otherwise delay (the tray's first look-up of the desktop's
-    // status notifier waits for the session bus).
+    // status notifier waits for the session bus). A close request before
+    // then starts the tray at once and leaves the answer to it.
     QObject::connect(m_root, &MorvaVPNApp::firstFrameShown, m_root, [this] { startTray(); });
+    QObject::disconnect(m_hideOnClose);
+    m_hideOnClose = QObject::connect(&window, &WindowManager::closeRequested, m_root, [this] {
+        startTray();
+        m_tray->onWindowClose();
+    });
 }
 
 void AppMain::startTray()
 {
+    if (m_tray)
+        return;
     WindowManager &window = *m_platform.windowManager;
     // The tray decides from now on what closing the window means.
     QObject::disconnect(m_hideOnClose);
