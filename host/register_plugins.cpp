@@ -1,7 +1,6 @@
 #include "register_plugins.h"
 
 #include "platform/json_preferences_store.h"
-#include "platform/keychain_key_store.h"
 #include "platform/polkit_local_authentication.h"
 #include "platform/qt_screen_info.h"
 #include "platform/qt_tray.h"
@@ -9,9 +8,11 @@
 #include "platform/qt_window_manager.h"
 #include "platform/system_device_info.h"
 #ifdef __APPLE__
+#include "platform/keychain_key_store.h"
 #include "platform/system_appearance_macos.h"
 #else
 #include "platform/dbus_notifier.h"
+#include "platform/secret_service_key_store.h"
 #include "platform/system_appearance_linux.h"
 #endif
 
@@ -42,7 +43,12 @@ PlatformServices registerGeneratedPlugins(QWidget *mainWindow)
 {
     PlatformServices services;
     registerGuarded("device information", services.deviceInfo, [] { return std::make_unique<SystemDeviceInfo>(); });
+#ifdef __APPLE__
     registerGuarded("secure key store", services.secureKeyStore, [] { return std::make_unique<KeychainKeyStore>(); });
+#else
+    registerGuarded("secure key store", services.secureKeyStore,
+                    [] { return std::make_unique<SecretServiceKeyStore>(); });
+#endif
     registerGuarded("local authentication", services.localAuthentication,
                     [] { return std::make_unique<PolkitLocalAuthentication>(); });
     registerGuarded("screen information", services.screenInfo,

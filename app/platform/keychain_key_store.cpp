@@ -21,14 +21,6 @@ std::unique_ptr<JobType> makeJob(const QString &serviceName, const QString &key)
     return job;
 }
 
-SecureStoreError storeError(const char *operation, const QString &key, const QString &reason)
-{
-    // The reason names the failure, never the stored value.
-    return SecureStoreError(QStringLiteral("secure store: cannot %1 \"%2\": %3")
-                                .arg(QLatin1String(operation), key, reason)
-                                .toStdString());
-}
-
 // Runs the job and waits at most `limit` for it. A job that did not finish is
 // handed over to itself: the keychain backend still holds a pointer to it and
 // may answer later, so it must not be deleted before it finishes.
@@ -44,7 +36,7 @@ QCoro::Task<void> runJob(std::unique_ptr<JobType> &job, const char *operation, s
         co_return;
     const QString key = job->key();
     job.release()->setAutoDelete(true);
-    throw storeError(operation, key, QStringLiteral("no answer within %1 ms").arg(limit.count()));
+    throw SecureStoreError::about(operation, key, QStringLiteral("no answer within %1 ms").arg(limit.count()));
 }
 
 } // namespace
@@ -61,7 +53,7 @@ QCoro::Task<std::optional<QString>> KeychainKeyStore::read(QString key)
     if (job->error() == QKeychain::EntryNotFound)
         co_return std::nullopt;
     if (job->error() != QKeychain::NoError)
-        throw storeError("read", key, job->errorString());
+        throw SecureStoreError::about("read", key, job->errorString());
     co_return job->textData();
 }
 
@@ -71,7 +63,7 @@ QCoro::Task<void> KeychainKeyStore::write(QString key, QString value)
     job->setTextData(value);
     co_await runJob(job, "write", m_timeLimit);
     if (job->error() != QKeychain::NoError)
-        throw storeError("write", key, job->errorString());
+        throw SecureStoreError::about("write", key, job->errorString());
 }
 
 QCoro::Task<void> KeychainKeyStore::remove(QString key)
@@ -79,7 +71,7 @@ QCoro::Task<void> KeychainKeyStore::remove(QString key)
     auto job = makeJob<QKeychain::DeletePasswordJob>(m_serviceName, key);
     co_await runJob(job, "delete", m_timeLimit);
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
-        throw storeError("delete", key, job->errorString());
+        throw SecureStoreError::about("delete", key, job->errorString());
 }
 
 } // namespace morva

@@ -33,7 +33,7 @@ public:
     QString introspect(const QString &) const override { return {}; }
 };
 
-using StoreCall = std::function<QCoro::Task<void>(KeychainKeyStore &)>;
+using StoreCall = std::function<QCoro::Task<void>(SecretServiceKeyStore &)>;
 
 } // namespace
 
@@ -45,7 +45,9 @@ class KeyStoreLimitTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QDBusConnection bus = QDBusConnection::sessionBus();
+        // A connection of its own, so that the store's calls on the session
+        // bus travel through the bus like calls to another process.
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("silent"));
         QVERIFY2(bus.isConnected(), "run this test under dbus-run-session");
         QVERIFY(bus.registerVirtualObject(QStringLiteral("/"), &m_silent, QDBusConnection::SubPath));
         QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.secrets")));
@@ -55,13 +57,13 @@ private slots:
     {
         QTest::addColumn<StoreCall>("call");
         QTest::addColumn<QString>("operation");
-        QTest::newRow("read") << StoreCall([](KeychainKeyStore &store) -> QCoro::Task<void> {
+        QTest::newRow("read") << StoreCall([](SecretServiceKeyStore &store) -> QCoro::Task<void> {
             co_await store.read(QStringLiteral("access_token"));
         }) << "read";
-        QTest::newRow("write") << StoreCall([](KeychainKeyStore &store) -> QCoro::Task<void> {
+        QTest::newRow("write") << StoreCall([](SecretServiceKeyStore &store) -> QCoro::Task<void> {
             co_await store.write(QStringLiteral("access_token"), QStringLiteral("at-1"));
         }) << "write";
-        QTest::newRow("delete") << StoreCall([](KeychainKeyStore &store) -> QCoro::Task<void> {
+        QTest::newRow("delete") << StoreCall([](SecretServiceKeyStore &store) -> QCoro::Task<void> {
             co_await store.remove(QStringLiteral("access_token"));
         }) << "delete";
     }
@@ -70,7 +72,7 @@ private slots:
     {
         QFETCH(StoreCall, call);
         QFETCH(QString, operation);
-        KeychainKeyStore store(QStringLiteral("MorvaVPN-test-silent"), kLimit);
+        SecretServiceKeyStore store(QStringLiteral("MorvaVPN-test-silent"), kLimit);
         try {
             awaitTask(call(store));
             QFAIL("the call succeeded");
@@ -79,8 +81,7 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("cannot %1 \"access_token\"").arg(operation)), failure.what());
             QVERIFY2(text.contains(QStringLiteral("no answer within 100 ms")), failure.what());
         }
-        // The store did reach the service (the keychain library runs one job
-        // at a time, so later calls wait behind the first unanswered one).
+        // The store did reach the service.
         QVERIFY(m_silent.calls > 0);
     }
 

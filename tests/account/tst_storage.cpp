@@ -15,16 +15,48 @@ class StorageTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void keychainRoundTrip()
+    // The store the program registers, and QtKeychain, which wrote the
+    // entries of earlier builds: each reads, replaces and removes what the
+    // other wrote.
+    void keyStoreRoundTrip_data()
     {
-        KeychainKeyStore store(QStringLiteral("MorvaVPN-test-roundtrip"));
-        QCOMPARE(awaitTask(store.read(QStringLiteral("absent"))), std::nullopt);
-        awaitTask(store.write(QStringLiteral("k"), QStringLiteral("first ü")));
-        awaitTask(store.write(QStringLiteral("k"), QStringLiteral("second ü")));
-        QCOMPARE(awaitTask(store.read(QStringLiteral("k"))), QStringLiteral("second ü"));
-        awaitTask(store.remove(QStringLiteral("k")));
-        QCOMPARE(awaitTask(store.read(QStringLiteral("k"))), std::nullopt);
-        awaitTask(store.remove(QStringLiteral("k")));  // removing nothing is fine
+        QTest::addColumn<bool>("writerIsKeychain");
+        QTest::addColumn<bool>("readerIsKeychain");
+        QTest::newRow("Secret Service store alone") << false << false;
+        QTest::newRow("written by QtKeychain") << true << false;
+        QTest::newRow("read by QtKeychain") << false << true;
+    }
+
+    void keyStoreRoundTrip()
+    {
+        QFETCH(bool, writerIsKeychain);
+        QFETCH(bool, readerIsKeychain);
+        const QString service = QStringLiteral("MorvaVPN-test-roundtrip ") + QLatin1String(QTest::currentDataTag());
+        KeychainKeyStore keychain(service);
+        SecretServiceKeyStore secretService(service);
+        SecureKeyStore &writer = writerIsKeychain ? static_cast<SecureKeyStore &>(keychain) : secretService;
+        SecureKeyStore &reader = readerIsKeychain ? static_cast<SecureKeyStore &>(keychain) : secretService;
+
+        QCOMPARE(awaitTask(reader.read(QStringLiteral("absent"))), std::nullopt);
+        awaitTask(writer.write(QStringLiteral("k"), QStringLiteral("first ü")));
+        QCOMPARE(awaitTask(reader.read(QStringLiteral("k"))), QStringLiteral("first ü"));
+        awaitTask(reader.write(QStringLiteral("k"), QStringLiteral("second ü")));
+        QCOMPARE(awaitTask(writer.read(QStringLiteral("k"))), QStringLiteral("second ü"));
+        awaitTask(reader.remove(QStringLiteral("k")));
+        QCOMPARE(awaitTask(writer.read(QStringLiteral("k"))), std::nullopt);
+        awaitTask(reader.remove(QStringLiteral("k")));  // removing nothing is fine
+    }
+
+    // Two services keep apart: an entry is found only under its own.
+    void keyStoreEntriesBelongToTheirService()
+    {
+        SecretServiceKeyStore mine(QStringLiteral("MorvaVPN-test-mine"));
+        SecretServiceKeyStore other(QStringLiteral("MorvaVPN-test-other"));
+        awaitTask(mine.write(QStringLiteral("access_token"), QStringLiteral("at-1")));
+        QCOMPARE(awaitTask(other.read(QStringLiteral("access_token"))), std::nullopt);
+        awaitTask(other.remove(QStringLiteral("access_token")));
+        QCOMPARE(awaitTask(mine.read(QStringLiteral("access_token"))), QStringLiteral("at-1"));
+        awaitTask(mine.remove(QStringLiteral("access_token")));
     }
 
     void clearTokensKeepsHwid()
@@ -51,7 +83,7 @@ private slots:
         awaitTask(f.storage->saveUserData(user));
         QCOMPARE(awaitTask(f.storage->getUserData())->dump(), user.dump());
 
-        auto keys = std::make_unique<KeychainKeyStore>(QStringLiteral("MorvaVPN-test-corrupt"));
+        auto keys = std::make_unique<SecretServiceKeyStore>(QStringLiteral("MorvaVPN-test-corrupt"));
         awaitTask(keys->write(QStringLiteral("user_data"), QStringLiteral("{not json")));
         StorageService corrupt(std::move(keys), std::make_unique<JsonPreferencesStore>(f.preferencesPath));
         QCOMPARE(awaitTask(corrupt.getUserData()), std::nullopt);
@@ -74,9 +106,9 @@ private slots:
         QFETCH(bool, present);
         StorageFixture f;
         const QString serviceName = QStringLiteral("MorvaVPN-test-deep-") + QUuid::createUuid().toString(QUuid::Id128);
-        KeychainKeyStore keys(serviceName);
+        SecretServiceKeyStore keys(serviceName);
         awaitTask(keys.write(QStringLiteral("user_data"), QString::fromLatin1(accountNestedTo(depth))));
-        StorageService storage(std::make_unique<KeychainKeyStore>(serviceName),
+        StorageService storage(std::make_unique<SecretServiceKeyStore>(serviceName),
                                std::make_unique<JsonPreferencesStore>(f.preferencesPath));
         QCOMPARE(awaitTask(storage.getUserData()).has_value(), present);
         awaitTask(keys.remove(QStringLiteral("user_data")));
@@ -106,7 +138,7 @@ private slots:
         awaitTask(f.storage->saveSetting(QStringLiteral("probe"), value));
 
         // A second store on the same file stands for the next start of the client.
-        StorageService restarted(std::make_unique<KeychainKeyStore>(QStringLiteral("MorvaVPN-test-unused")),
+        StorageService restarted(std::make_unique<SecretServiceKeyStore>(QStringLiteral("MorvaVPN-test-unused")),
                                  std::make_unique<JsonPreferencesStore>(f.preferencesPath));
         const QVariant loaded = awaitTask(restarted.getSetting(QStringLiteral("probe")));
         QCOMPARE(loaded.typeId(), readBack.typeId());
@@ -155,7 +187,7 @@ private slots:
     {
         StorageFixture f;
         QVERIFY(QFile(f.folder.filePath(QStringLiteral("blocker"))).open(QIODevice::WriteOnly));
-        StorageService blocked(std::make_unique<KeychainKeyStore>(QStringLiteral("MorvaVPN-test-unused")),
+        StorageService blocked(std::make_unique<SecretServiceKeyStore>(QStringLiteral("MorvaVPN-test-unused")),
                                std::make_unique<JsonPreferencesStore>(f.folder.filePath(QStringLiteral("blocker/p.json"))));
         QVERIFY_THROWS_EXCEPTION(PreferencesError,
                                  awaitTask(blocked.saveSetting(QStringLiteral("theme"), QStringLiteral("x"))));

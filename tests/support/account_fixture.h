@@ -9,6 +9,7 @@
 #include "platform/device_info.h"
 #include "platform/json_preferences_store.h"
 #include "platform/keychain_key_store.h"
+#include "platform/secret_service_key_store.h"
 #include "services/account/api_service.h"
 #include "services/account/device_identity_service.h"
 #include "services/account/storage_service.h"
@@ -109,7 +110,7 @@ public:
     QCoro::Task<void> remove(QString key) override { co_await m_real.remove(key); }
 
 private:
-    KeychainKeyStore m_real;
+    SecretServiceKeyStore m_real;
 };
 
 // Storage on the real keychain (a fresh service name per fixture, so entries
@@ -120,7 +121,7 @@ struct StorageFixture {
     SwitchableKeyStore *keys = nullptr;
     std::unique_ptr<StorageService> storage;
 
-    explicit StorageFixture(std::chrono::milliseconds keyStoreLimit = KeychainKeyStore::kDefaultTimeLimit)
+    explicit StorageFixture(std::chrono::milliseconds keyStoreLimit = SecretServiceKeyStore::kDefaultTimeLimit)
     {
         auto keyStore = std::make_unique<SwitchableKeyStore>(
             QStringLiteral("MorvaVPN-test-") + QUuid::createUuid().toString(QUuid::Id128), keyStoreLimit);
@@ -138,7 +139,7 @@ struct ServiceFixture : StorageFixture {
     std::unique_ptr<ApiService> api;
 
     explicit ServiceFixture(std::chrono::milliseconds timeLimit = std::chrono::milliseconds(2000),
-                            std::chrono::milliseconds keyStoreLimit = KeychainKeyStore::kDefaultTimeLimit)
+                            std::chrono::milliseconds keyStoreLimit = SecretServiceKeyStore::kDefaultTimeLimit)
         : StorageFixture(keyStoreLimit)
     {
         if (!service.listen())

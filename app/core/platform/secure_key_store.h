@@ -13,6 +13,15 @@ namespace morva {
 class SecureStoreError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+
+    // "secure store: cannot <operation> "<key>": <reason>". The reason names
+    // the failure, never a stored value.
+    static SecureStoreError about(const char *operation, const QString &key, const QString &reason)
+    {
+        return SecureStoreError(QStringLiteral("secure store: cannot %1 \"%2\": %3")
+                                    .arg(QLatin1String(operation), key, reason)
+                                    .toStdString());
+    }
 };
 
 // The platform's store for secrets: text values by key. Values never leave
