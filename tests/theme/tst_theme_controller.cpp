@@ -38,6 +38,7 @@ class ThemeControllerTest : public QObject {
 
 private slots:
     void startsDarkWithNothingRunning();
+    void aHeldStyleSheetWaitsForItsRelease();
     void fadeMovesColoursThenStops();
     void unchangedThemeStartsNoFade();
     void changeDuringFadeStartsFromTheColoursOnScreen();
@@ -57,6 +58,31 @@ void ThemeControllerTest::startsDarkWithNothingRunning()
     QCOMPARE(QApplication::palette().color(QPalette::Window).name(), QStringLiteral("#0a0d14"));
     QCOMPARE(QApplication::font().family(), QStringLiteral("Inter"));
     QVERIFY(qApp->styleSheet().contains(QStringLiteral("QPushButton")));
+}
+
+// The root holds the style sheet back until its first frame is shown; the
+// colours are there from the start, and the sheet that comes is the theme's
+// of that moment.
+void ThemeControllerTest::aHeldStyleSheetWaitsForItsRelease()
+{
+    qApp->setStyleSheet(QString());
+    QWidget root;
+    auto owned = std::make_unique<ManualTicker>();
+    ManualTicker *frames = owned.get();
+    ThemeController controller(&root, nullptr, std::move(owned), ThemeController::StyleSheet::HoldUntilReleased);
+    QVERIFY(qApp->styleSheet().isEmpty());
+    QCOMPARE(QApplication::palette().color(QPalette::Window).name(), QStringLiteral("#0a0d14"));
+
+    controller.setMode(ThemeMode::Light);
+    frames->advance(ThemeController::kFadeMs);
+    QVERIFY(qApp->styleSheet().isEmpty());
+    QVERIFY(!themeContext(&root).dark);
+
+    controller.releaseStyleSheet();
+    QCOMPARE(qApp->styleSheet(), AppTheme::light().styleSheet());
+    controller.setMode(ThemeMode::Dark);
+    frames->advance(ThemeController::kFadeMs);
+    QCOMPARE(qApp->styleSheet(), AppTheme::dark().styleSheet());
 }
 
 void ThemeControllerTest::fadeMovesColoursThenStops()

@@ -31,7 +31,8 @@ MorvaVPNApp::MorvaVPNApp(RootScope &scope, RootOptions options, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_theme = std::make_unique<ThemeController>(this, m_options.appearance);
+    m_theme = std::make_unique<ThemeController>(this, m_options.appearance, nullptr,
+                                                ThemeController::StyleSheet::HoldUntilReleased);
     m_toolkitTexts = std::make_unique<ToolkitTranslations>();
 
     AuthProvider &auth = m_scope.get<AuthProvider>();
@@ -119,8 +120,10 @@ void MorvaVPNApp::_afterFirstFrame()
     m_firstFrameLimit.reset();
     if (m_exposedWindow)
         m_exposedWindow->removeEventFilter(this);
-    // The first frame (the splash) draws no text; every later one may.
+    // The first frame (the splash) draws no text and no standard widget;
+    // every later one may.
     loadThemeFonts();
+    m_theme->releaseStyleSheet();
     // Neither is awaited: the router follows the holders' notifications.
     QCoro::connect(m_scope.get<SettingsProvider>().load(), this, [] {});
     QCoro::connect(m_scope.get<AuthProvider>().checkAuth(), this, [] {});

@@ -28,11 +28,12 @@ void installStyle()
 } // namespace
 
 ThemeController::ThemeController(QWidget *root, SystemAppearance *appearance, std::unique_ptr<FrameTicker> ticker,
-                                 QObject *parent)
+                                 StyleSheet sheet, QObject *parent)
     : QObject(parent)
     , m_root(root)
     , m_appearance(appearance)
     , m_ticker(ticker ? std::move(ticker) : std::make_unique<TimerFrameTicker>())
+    , m_styleSheetHeld(sheet == StyleSheet::HoldUntilReleased)
 {
     installStyle();
     QApplication::setFont(AppTheme::dark().defaultFont());
@@ -103,11 +104,20 @@ void ThemeController::show(std::shared_ptr<const AppTheme> theme, const AppTheme
     m_current = std::move(theme);
     QApplication::setPalette(m_current->palette());
     QString sheet = sheetTheme.styleSheet();
-    if (sheet != m_styleSheet) {
+    if (!m_styleSheetHeld && sheet != m_styleSheet) {
         m_styleSheet = std::move(sheet);
         qApp->setStyleSheet(m_styleSheet);
     }
     publishContext();
+}
+
+void ThemeController::releaseStyleSheet()
+{
+    if (!m_styleSheetHeld)
+        return;
+    m_styleSheetHeld = false;
+    m_styleSheet = m_current->styleSheet();
+    qApp->setStyleSheet(m_styleSheet);
 }
 
 void ThemeController::publishContext()

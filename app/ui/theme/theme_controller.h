@@ -36,10 +36,16 @@ public:
     // How many times the application style sheet changes during a fade.
     static constexpr int kStyleSheetSteps = 4;
 
+    // Applying the application style sheet polishes every widget. A root
+    // whose first frame has no standard widgets holds it back until that
+    // frame is on the screen; the palette and the ThemeContext follow the
+    // theme all along.
+    enum class StyleSheet { Apply, HoldUntilReleased };
+
     // `appearance` may be null ("system" then shows the dark theme) and must
     // outlive the controller; `ticker` drives fades (null: a timer).
     ThemeController(QWidget *root, SystemAppearance *appearance, std::unique_ptr<FrameTicker> ticker = nullptr,
-                    QObject *parent = nullptr);
+                    StyleSheet sheet = StyleSheet::Apply, QObject *parent = nullptr);
     ~ThemeController() override;
 
     // The theme setting: "light", "system", anything else dark.
@@ -52,6 +58,10 @@ public:
     // What is on screen now (during a fade an in-between theme).
     std::shared_ptr<const AppTheme> current() const { return m_current; }
     bool isFading() const { return m_ticker->isActive(); }
+
+    // Applies the style sheet held back since construction; from then on it
+    // follows the theme. Does nothing when it was never held.
+    void releaseStyleSheet();
 
 signals:
     // After every change of what is on screen, each fade frame included.
@@ -73,7 +83,8 @@ private:
     const AppTheme *m_target = &AppTheme::dark();
     std::shared_ptr<const AppTheme> m_fadeFrom;
     std::shared_ptr<const AppTheme> m_current;
-    QString m_styleSheet;
+    QString m_styleSheet;  // the one applied
+    bool m_styleSheetHeld = false;
     bool m_shownReducedMotion = false;
 };
 
