@@ -516,10 +516,13 @@ int main(int argc, char *argv[])
     for (int run = 0; run < runs; ++run) {
         for (size_t which = 0; which < 2; ++which) {
             const Sample sample = runOnce(display, programs[which], startOnly);
-            std::printf("run %d %-12s map %6.1f ms  frame %6.1f ms  rss %6.1f MiB  cpu splash %5.1f %%  login %5.2f %%  hidden %5.2f %%\n",
-                        run + 1, which ? "baseline" : "program", sample.mapSeconds * 1000,
-                        sample.frameSeconds * 1000, sample.rssMiB,
-                        sample.splashCpu, sample.loginCpu, sample.hiddenCpu);
+            std::printf("run %d %-12s map %6.1f ms  frame %6.1f ms  rss %6.1f MiB", run + 1,
+                        which ? "baseline" : "program", sample.mapSeconds * 1000, sample.frameSeconds * 1000,
+                        sample.rssMiB);
+            if (!startOnly)
+                std::printf("  cpu splash %5.1f %%  login %5.2f %%  hidden %5.2f %%", sample.splashCpu,
+                            sample.loginCpu, sample.hiddenCpu);
+            std::printf("\n");
             std::fflush(stdout);
             results[which].push_back(sample);
         }
