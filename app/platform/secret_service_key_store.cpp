@@ -90,7 +90,8 @@ public slots:
     }
 };
 
-bool isNoPrompt(const QDBusObjectPath &path)
+// The API's "/": no prompt needed, no such collection.
+bool isNone(const QDBusObjectPath &path)
 {
     return path.path() == QLatin1String("/");
 }
@@ -101,6 +102,22 @@ QDBusMessage serviceCall(const QString &path, const QString &interface, const QS
 }
 
 } // namespace
+
+// Closes the session when the operation that opened it ends, however it ends.
+class SecretServiceKeyStore::SessionCloser {
+public:
+    SessionCloser(const SecretServiceKeyStore &store, QDBusObjectPath session)
+        : m_store(store), m_session(std::move(session))
+    {
+    }
+    ~SessionCloser() { m_store._closeSession(m_session); }
+    SessionCloser(const SessionCloser &) = delete;
+    SessionCloser &operator=(const SessionCloser &) = delete;
+
+private:
+    const SecretServiceKeyStore &m_store;
+    QDBusObjectPath m_session;
+};
 
 struct SecretServiceKeyStore::Operation {
     Operation(const char *operationName, QString forKey) : name(operationName), key(std::move(forKey)) {}
@@ -152,16 +169,10 @@ QCoro::Task<std::optional<QString>> SecretServiceKeyStore::read(QString key)
         co_return std::nullopt;
 
     const QDBusObjectPath session = co_await _openSession(operation);
+    const SessionCloser closer(*this, session);
     QDBusMessage get = serviceCall(items.first().path(), kItemInterface, QStringLiteral("GetSecret"));
     get << QVariant::fromValue(session);
-    QDBusMessage reply;
-    try {
-        reply = co_await _call(operation, get);
-    } catch (...) {
-        _closeSession(session);
-        throw;
-    }
-    _closeSession(session);
+    const QDBusMessage reply = co_await _call(operation, get);
     const auto secret = qdbus_cast<SecretValue>(operation.argument(reply, 0, "(oayays)"));
     co_return QString::fromUtf8(secret.value);
 }
@@ -172,27 +183,22 @@ QCoro::Task<void> SecretServiceKeyStore::write(QString key, QString value)
     QDBusMessage alias = serviceCall(kServicePath, kServiceInterface, QStringLiteral("ReadAlias"));
     alias << QStringLiteral("default");
     const QDBusObjectPath collection = operation.path(co_await _call(operation, alias), 0);
-    if (isNoPrompt(collection))
+    if (isNone(collection))
         throw operation.failure(QStringLiteral("the Secret Service has no default collection"));
 
     const QDBusObjectPath session = co_await _openSession(operation);
-    try {
-        QDBusMessage reply = co_await _send(_createItem(collection, session, key, value));
-        if (reply.errorName() == kLockedError) {
-            // A locked collection is unlocked (the service may prompt) and asked again.
-            QList<QDBusObjectPath> locked;
-            locked.append(collection);
-            co_await _unlock(operation, std::move(locked));
-            reply = co_await _send(_createItem(collection, session, key, value));
-        }
-        const QDBusObjectPath prompt = operation.path(_checked(operation, reply), 1);
-        if (!isNoPrompt(prompt))
-            co_await _completePrompt(operation, prompt);
-    } catch (...) {
-        _closeSession(session);
-        throw;
+    const SessionCloser closer(*this, session);
+    QDBusMessage reply = co_await _send(_createItem(collection, session, key, value));
+    if (reply.errorName() == kLockedError) {
+        // A locked collection is unlocked (the service may prompt) and asked again.
+        QList<QDBusObjectPath> locked;
+        locked.append(collection);
+        co_await _unlock(operation, std::move(locked));
+        reply = co_await _send(_createItem(collection, session, key, value));
     }
-    _closeSession(session);
+    const QDBusObjectPath prompt = operation.path(_checked(operation, reply), 1);
+    if (!isNone(prompt))
+        co_await _completePrompt(operation, prompt);
 }
 
 QDBusMessage SecretServiceKeyStore::_createItem(const QDBusObjectPath &collection, const QDBusObjectPath &session,
@@ -219,7 +225,7 @@ QCoro::Task<void> SecretServiceKeyStore::remove(QString key)
         const QDBusMessage reply =
             co_await _call(operation, serviceCall(item.path(), kItemInterface, QStringLiteral("Delete")));
         const QDBusObjectPath prompt = operation.path(reply, 0);
-        if (!isNoPrompt(prompt))
+        if (!isNone(prompt))
             co_await _completePrompt(operation, prompt);
     }
 }
@@ -282,7 +288,7 @@ QCoro::Task<QList<QDBusObjectPath>> SecretServiceKeyStore::_unlock(const Operati
     const QDBusMessage reply = co_await _call(operation, unlock);
     QList<QDBusObjectPath> unlocked = operation.paths(reply, 0);
     const QDBusObjectPath prompt = operation.path(reply, 1);
-    if (isNoPrompt(prompt))
+    if (isNone(prompt))
         co_return unlocked;
     const QDBusVariant result = co_await _completePrompt(operation, prompt);
     const QVariant value = result.variant();

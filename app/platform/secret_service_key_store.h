@@ -37,8 +37,9 @@ public:
     QCoro::Task<void> remove(QString key) override;
 
 private:
-    // One operation on one key: its session and how its failures read.
+    // One operation on one key: how its failures read and its answers are taken apart.
     struct Operation;
+    class SessionCloser;
 
     // The service's answer, which may be an error.
     QCoro::Task<QDBusMessage> _send(QDBusMessage message) const;
