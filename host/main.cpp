@@ -31,10 +31,11 @@ int main(int argc, char *argv[])
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
     // Both overlap with connecting to the display and building the window
-    // instead of waiting in front of the first frame or just after it.
+    // instead of waiting in front of the first frame or just after it. The
+    // fonts are first used after the first frame, long after the
+    // configuration is read; neither thread is waited for before the end.
     std::jthread fontConfiguration(morva::readFontConfiguration);
     QApplication application(argc, argv);
-    fontConfiguration.join();
     std::jthread sessionBus(morva::openSessionBus);
     QApplication::setApplicationName(QStringLiteral("MorvaVPN"));
     QApplication::setOrganizationDomain(QStringLiteral("morvavpn.com"));

@@ -21,6 +21,9 @@
 // a program that never shows its window ends the bench with an error.
 //
 // --start measures map, frame and rss only (about 4 s a run instead of 45).
+// --idle S waits S seconds before each start, so that every start begins on a
+// machine that has been quiet for a while (as in the full runs, where the
+// previous program spends its last 30 s hidden).
 //
 // --home measures the home screen while connected (home-window: the demo tunnel
 // up, the connect button breathing, the figures moving each second):
@@ -279,8 +282,9 @@ void finish(const Launched &launched)
     std::filesystem::remove_all(launched.scratch, ignored);
 }
 
-Sample runOnce(Display *display, const std::string &program, bool startOnly)
+Sample runOnce(Display *display, const std::string &program, bool startOnly, int idleSeconds)
 {
+    sleepUntil(display, Clock::now() + std::chrono::seconds(idleSeconds));
     const Launched launched = launch(display, program);
     const pid_t pid = launched.pid;
     const Window window = launched.window;
@@ -484,6 +488,7 @@ int main(int argc, char *argv[])
     int runs = 3;
     bool home = false;
     bool startOnly = false;
+    int idleSeconds = 0;
     std::vector<std::string> programs;
     for (int index = 1; index < argc; ++index) {
         const std::string arg = argv[index];
@@ -493,11 +498,13 @@ int main(int argc, char *argv[])
             home = true;
         else if (arg == "--start")
             startOnly = true;
+        else if (arg == "--idle" && index + 1 < argc)
+            idleSeconds = std::max(0, std::atoi(argv[++index]));
         else
             programs.push_back(arg);
     }
     if (programs.size() != 2)
-        fail("usage: bench_ui [--home | --start] [--runs N] <program> <baseline program>");
+        fail("usage: bench_ui [--home | --start] [--idle S] [--runs N] <program> <baseline program>");
 
     Display *display = XOpenDisplay(nullptr);
     if (!display)
@@ -515,7 +522,7 @@ int main(int argc, char *argv[])
     std::vector<std::vector<Sample>> results(2);
     for (int run = 0; run < runs; ++run) {
         for (size_t which = 0; which < 2; ++which) {
-            const Sample sample = runOnce(display, programs[which], startOnly);
+            const Sample sample = runOnce(display, programs[which], startOnly, idleSeconds);
             std::printf("run %d %-12s map %6.1f ms  frame %6.1f ms  rss %6.1f MiB", run + 1,
                         which ? "baseline" : "program", sample.mapSeconds * 1000, sample.frameSeconds * 1000,
                         sample.rssMiB);

@@ -3,7 +3,8 @@
 # on a private Xvfb display with a private Secret Service.
 #   bench/ui/run.sh <build folder> [--runs N]
 # With --start, measures only the start (map, first frame, memory), about 4 s a run:
-#   bench/ui/run.sh <build folder> --start [--runs N]
+#   bench/ui/run.sh <build folder> --start [--idle S] [--runs N]
+# (--idle S: a quiet S seconds before each start, as the full runs have.)
 # With --home, measures the home screen while connected and breathing instead
 # (CPU shown and hidden, and what it repaints per frame):
 #   bench/ui/run.sh <build folder> --home [--runs N]
