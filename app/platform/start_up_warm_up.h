@@ -8,8 +8,8 @@ namespace morva {
 // Both do nothing on macOS, where neither fontconfig nor D-Bus is used.
 
 // Reads the system's font configuration, which the first text drawn needs.
-// Finish it before the first use of fonts: two threads reading the
-// configuration at once each read all of it.
+// Should the toolkit ask for it while this still runs, both read all of it:
+// slower, not wrong.
 void readFontConfiguration();
 
 // Opens the session bus that the tray, the notifications and the desktop
