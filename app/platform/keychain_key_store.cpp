@@ -36,7 +36,7 @@ QCoro::Task<void> runJob(std::unique_ptr<JobType> &job, const char *operation, s
         co_return;
     const QString key = job->key();
     job.release()->setAutoDelete(true);
-    throw SecureStoreError::about(operation, key, QStringLiteral("no answer within %1 ms").arg(limit.count()));
+    throw SecureStoreError::noAnswer(operation, key, limit);
 }
 
 } // namespace

@@ -126,6 +126,14 @@ struct SecretServiceKeyStore::Operation {
     QString key;
 
     SecureStoreError failure(const QString &reason) const { return SecureStoreError::about(name, key, reason); }
+    SecureStoreError noAnswer(std::chrono::milliseconds limit) const
+    {
+        return SecureStoreError::noAnswer(name, key, limit);
+    }
+    SecureStoreError unexpected(const QDBusMessage &reply) const
+    {
+        return failure(QStringLiteral("the Secret Service answered %1 in an unexpected form").arg(reply.member()));
+    }
 
     // The argument at `index` of a reply, which must have the D-Bus signature
     // `signature`: a service that answers otherwise fails the operation.
@@ -137,7 +145,7 @@ struct SecretServiceKeyStore::Operation {
             if (argument.currentSignature() == QLatin1String(signature))
                 return argument;
         }
-        throw failure(QStringLiteral("the Secret Service answered %1 in an unexpected form").arg(reply.member()));
+        throw unexpected(reply);
     }
 
     QList<QDBusObjectPath> paths(const QDBusMessage &reply, int index) const
@@ -150,7 +158,7 @@ struct SecretServiceKeyStore::Operation {
         const QList<QVariant> arguments = reply.arguments();
         if (index < arguments.size() && arguments.at(index).canConvert<QDBusObjectPath>())
             return arguments.at(index).value<QDBusObjectPath>();
-        throw failure(QStringLiteral("the Secret Service answered %1 in an unexpected form").arg(reply.member()));
+        throw unexpected(reply);
     }
 };
 
@@ -250,7 +258,7 @@ QDBusMessage SecretServiceKeyStore::_checked(const Operation &operation, QDBusMe
     const QString name = reply.errorName();
     if (name == QLatin1String("org.freedesktop.DBus.Error.NoReply")
         || name == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
-        throw operation.failure(QStringLiteral("no answer within %1 ms").arg(m_timeLimit.count()));
+        throw operation.noAnswer(m_timeLimit);
     throw operation.failure(QStringLiteral("%1 (%2)").arg(reply.errorMessage(), name));
 }
 
@@ -327,7 +335,7 @@ QCoro::Task<QDBusVariant> SecretServiceKeyStore::_completePrompt(const Operation
     if (!waiter.done) {
         const auto completedInTime = co_await qCoro(&waiter, &PromptWaiter::completed, m_timeLimit);
         if (!completedInTime)
-            throw operation.failure(QStringLiteral("no answer within %1 ms").arg(m_timeLimit.count()));
+            throw operation.noAnswer(m_timeLimit);
     }
     if (waiter.dismissed)
         throw operation.failure(QStringLiteral("the Secret Service's prompt was dismissed"));

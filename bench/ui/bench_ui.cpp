@@ -2,7 +2,7 @@
 //
 //   bench_ui [--runs N] <program> <baseline program>
 //   bench_ui --home [--runs N] <home-window> <baseline program>
-//   bench_ui --start [--runs N] <program> <baseline program>
+//   bench_ui --start [--idle S] [--runs N] <program> <baseline program>
 //
 // Runs on an X display (run.sh provides Xvfb and a private Secret Service).
 // For each program, N times, each run in its own throw-away HOME and XDG folders:
@@ -22,8 +22,7 @@
 //
 // --start measures map, frame and rss only (about 4 s a run instead of 45).
 // --idle S waits S seconds before each start, so that every start begins on a
-// machine that has been quiet for a while (as in the full runs, where the
-// previous program spends its last 30 s hidden).
+// machine that has been quiet for a while.
 //
 // --home measures the home screen while connected (home-window: the demo tunnel
 // up, the connect button breathing, the figures moving each second):

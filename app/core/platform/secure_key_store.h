@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 
@@ -21,6 +22,12 @@ public:
         return SecureStoreError(QStringLiteral("secure store: cannot %1 \"%2\": %3")
                                     .arg(QLatin1String(operation), key, reason)
                                     .toStdString());
+    }
+
+    // The store gave no answer within `limit`.
+    static SecureStoreError noAnswer(const char *operation, const QString &key, std::chrono::milliseconds limit)
+    {
+        return about(operation, key, QStringLiteral("no answer within %1 ms").arg(limit.count()));
     }
 };
 

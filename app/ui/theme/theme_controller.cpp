@@ -103,11 +103,8 @@ void ThemeController::show(std::shared_ptr<const AppTheme> theme, const AppTheme
 {
     m_current = std::move(theme);
     QApplication::setPalette(m_current->palette());
-    QString sheet = sheetTheme.styleSheet();
-    if (!m_styleSheetHeld && sheet != m_styleSheet) {
-        m_styleSheet = std::move(sheet);
-        qApp->setStyleSheet(m_styleSheet);
-    }
+    if (!m_styleSheetHeld)
+        applyStyleSheet(sheetTheme.styleSheet());
     publishContext();
 }
 
@@ -116,7 +113,14 @@ void ThemeController::releaseStyleSheet()
     if (!m_styleSheetHeld)
         return;
     m_styleSheetHeld = false;
-    m_styleSheet = m_current->styleSheet();
+    applyStyleSheet(m_current->styleSheet());
+}
+
+void ThemeController::applyStyleSheet(QString sheet)
+{
+    if (sheet == m_styleSheet)
+        return;
+    m_styleSheet = std::move(sheet);
     qApp->setStyleSheet(m_styleSheet);
 }
 

@@ -73,6 +73,8 @@ private:
     void show(std::shared_ptr<const AppTheme> theme);
     // `sheetTheme` gives the style sheet, `theme` everything else.
     void show(std::shared_ptr<const AppTheme> theme, const AppTheme &sheetTheme);
+    // Sets the application style sheet when it differs from the one applied.
+    void applyStyleSheet(QString sheet);
     void publishContext();
     bool reducedMotion() const;
 
