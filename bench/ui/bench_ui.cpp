@@ -2,7 +2,7 @@
 //
 //   bench_ui [--runs N] <program> <baseline program>
 //   bench_ui --home [--runs N] <home-window> <baseline program>
-//   bench_ui --start [--idle S] [--runs N] <program> <baseline program>
+//   bench_ui --start [--idle S] [--cold | --as-is] [--runs N] <program> <baseline program>
 //
 // Runs on an X display (run.sh provides Xvfb and a private Secret Service).
 // For each program, N times, each run in its own throw-away HOME and XDG folders:
@@ -23,6 +23,17 @@
 // --start measures map, frame and rss only (about 4 s a run instead of 45).
 // --idle S waits S seconds before each start, so that every start begins on a
 // machine that has been quiet for a while.
+//
+// Files in the page cache. A start from files the kernel has to read again is
+// a different measure from a start from cached files, and which of a program's
+// files are still cached depends on what ran before and on the machine (some
+// virtual machines reclaim file pages that no process has mapped for a minute).
+// So each timed start begins from a known state, the same for both programs:
+//   default  warm: an untimed start of the same program (until its first frame)
+//            right before, so its files are cached.
+//   --cold   the page cache is dropped right before (root: writes
+//            /proc/sys/vm/drop_caches), so both read every file again.
+//   --as-is  no preparation: whatever the machine kept.
 //
 // --home measures the home screen while connected (home-window: the demo tunnel
 // up, the connect button breathing, the figures moving each second):
@@ -255,6 +266,7 @@ Launched launch(Display *display, const std::string &program)
                                            : ": its window was mapped but never drawn within 30 s"));
         }
         if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(display)) {
+            // Reports once (nothing subtracts the damage); freed with the window.
             XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
         } else if (event.type == MapNotify && window == None) {
             const Window candidate = event.xmap.window;
@@ -267,7 +279,6 @@ Launched launch(Display *display, const std::string &program)
             if (damage.drawable == window) {
                 firstFrame = Clock::now();
                 painted = true;
-                XDamageDestroy(display, damage.damage);
             }
         }
     }
@@ -281,9 +292,37 @@ void finish(const Launched &launched)
     std::filesystem::remove_all(launched.scratch, ignored);
 }
 
-Sample runOnce(Display *display, const std::string &program, bool startOnly, int idleSeconds)
+enum class CacheState { Warm, Cold, AsIs };
+
+struct StartOptions {
+    bool startOnly = false;
+    int idleSeconds = 0;
+    CacheState cache = CacheState::Warm;
+};
+
+void dropPageCache()
 {
-    sleepUntil(display, Clock::now() + std::chrono::seconds(idleSeconds));
+    sync();
+    std::ofstream control("/proc/sys/vm/drop_caches");
+    control << "1\n";
+    control.flush();
+    if (!control)
+        fail("--cold needs root: cannot write /proc/sys/vm/drop_caches");
+}
+
+void prepareStart(Display *display, const std::string &program, const StartOptions &options)
+{
+    if (options.cache == CacheState::Warm)
+        finish(launch(display, program));
+    sleepUntil(display, Clock::now() + std::chrono::seconds(options.idleSeconds));
+    if (options.cache == CacheState::Cold)
+        dropPageCache();
+}
+
+Sample runOnce(Display *display, const std::string &program, const StartOptions &options)
+{
+    const bool startOnly = options.startOnly;
+    prepareStart(display, program, options);
     const Launched launched = launch(display, program);
     const pid_t pid = launched.pid;
     const Window window = launched.window;
@@ -486,8 +525,7 @@ int main(int argc, char *argv[])
 {
     int runs = 3;
     bool home = false;
-    bool startOnly = false;
-    int idleSeconds = 0;
+    StartOptions options;
     std::vector<std::string> programs;
     for (int index = 1; index < argc; ++index) {
         const std::string arg = argv[index];
@@ -496,14 +534,18 @@ int main(int argc, char *argv[])
         else if (arg == "--home")
             home = true;
         else if (arg == "--start")
-            startOnly = true;
+            options.startOnly = true;
         else if (arg == "--idle" && index + 1 < argc)
-            idleSeconds = std::max(0, std::atoi(argv[++index]));
+            options.idleSeconds = std::max(0, std::atoi(argv[++index]));
+        else if (arg == "--cold")
+            options.cache = CacheState::Cold;
+        else if (arg == "--as-is")
+            options.cache = CacheState::AsIs;
         else
             programs.push_back(arg);
     }
     if (programs.size() != 2)
-        fail("usage: bench_ui [--home | --start] [--idle S] [--runs N] <program> <baseline program>");
+        fail("usage: bench_ui [--home | --start] [--idle S] [--cold | --as-is] [--runs N] <program> <baseline program>");
 
     Display *display = XOpenDisplay(nullptr);
     if (!display)
@@ -521,11 +563,11 @@ int main(int argc, char *argv[])
     std::vector<std::vector<Sample>> results(2);
     for (int run = 0; run < runs; ++run) {
         for (size_t which = 0; which < 2; ++which) {
-            const Sample sample = runOnce(display, programs[which], startOnly, idleSeconds);
+            const Sample sample = runOnce(display, programs[which], options);
             std::printf("run %d %-12s map %6.1f ms  frame %6.1f ms  rss %6.1f MiB", run + 1,
                         which ? "baseline" : "program", sample.mapSeconds * 1000, sample.frameSeconds * 1000,
                         sample.rssMiB);
-            if (!startOnly)
+            if (!options.startOnly)
                 std::printf("  cpu splash %5.1f %%  login %5.2f %%  hidden %5.2f %%", sample.splashCpu,
                             sample.loginCpu, sample.hiddenCpu);
             std::printf("\n");
@@ -550,9 +592,12 @@ int main(int argc, char *argv[])
         {"CPU, login (10 s)", &Sample::loginCpu, 1, "%", "", true},
         {"CPU, hidden (30 s)", &Sample::hiddenCpu, 1, "%", "program 0.0 %", true},
     };
+    const char *cacheNames[] = {"warm (each after an untimed start)", "cold (page cache dropped before each)",
+                                "as the machine left them"};
+    std::printf("\nstarts: %s\n", cacheNames[static_cast<int>(options.cache)]);
     std::printf("\nmedian of %d runs       %12s %12s %8s   target\n", runs, "MorvaVPN", "bare window", "ratio");
     for (const Row &row : rows) {
-        if (row.cpu && startOnly)
+        if (row.cpu && options.startOnly)
             continue;
         const double program = medianOf(results[0], row.field) * row.scale;
         const double baseline = medianOf(results[1], row.field) * row.scale;

@@ -1,16 +1,19 @@
 #!/bin/sh
 # Measures the interface's start-up, memory and idle CPU against a bare Qt window,
 # on a private Xvfb display with a private Secret Service.
-#   bench/ui/run.sh <build folder> [--runs N]
+#   bench/ui/run.sh <build folder> [--cold | --as-is] [--runs N]
 # With --start, measures only the start (map, first frame, memory), about 4 s a run:
-#   bench/ui/run.sh <build folder> --start [--idle S] [--runs N]
+#   bench/ui/run.sh <build folder> --start [--idle S] [--cold | --as-is] [--runs N]
 # (--idle S: a quiet S seconds before each start, as the full runs have.)
+# Each timed start follows an untimed one of the same program, so both programs start
+# from cached files; --cold drops the page cache before each start instead (root),
+# --as-is starts from whatever the machine kept.
 # With --home, measures the home screen while connected and breathing instead
 # (CPU shown and hidden, and what it repaints per frame):
 #   bench/ui/run.sh <build folder> --home [--runs N]
 set -eu
 
-build=${1:?usage: bench/ui/run.sh <build folder> [--home | --start] [--runs N]}
+build=${1:?usage: bench/ui/run.sh <build folder> [--home | --start] [--idle S] [--cold | --as-is] [--runs N]}
 shift
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$build" && pwd)
