@@ -6,8 +6,9 @@
 #   bench/ui/run.sh <build folder> --start [--idle S] [--cold | --as-is] [--runs N]
 # (--idle S: a quiet S seconds before each start, as the full runs have.)
 # Each timed start follows an untimed one of the same program, so both programs start
-# from cached files; --cold drops the page cache before each start instead (root),
-# --as-is starts from whatever the machine kept.
+# from cached files; --cold drops the page cache before each start instead (root;
+# stripped copies of both programs and libApp), --as-is starts from whatever the
+# machine kept.
 # With --home, measures the home screen while connected and breathing instead
 # (CPU shown and hidden, and what it repaints per frame):
 #   bench/ui/run.sh <build folder> --home [--runs N]
@@ -19,15 +20,31 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$build" && pwd)
 
 program="$build/host/MorvaVPN"
+cold=false
 for arg in "$@"; do
     [ "$arg" = "--home" ] && program="$build/bench/ui/home-window"
+    [ "$arg" = "--cold" ] && cold=true
 done
+baseline="$build/bench/ui/bare-window"
 
-for file in "$program" "$build/bench/ui/bare-window" "$build/bench/ui/bench_ui"; do
+for file in "$program" "$baseline" "$build/bench/ui/bench_ui"; do
     [ -x "$file" ] || { echo "run.sh: $file is missing; build $(basename "$program") and bench_ui" >&2; exit 1; }
 done
 
+# A cold start reads whatever the disk's read-ahead brings in with the code,
+# debug information included: cold starts run stripped copies, as shipped.
+if $cold; then
+    stripped=$(mktemp -d)
+    trap 'rm -rf "$stripped"' EXIT
+    strip -o "$stripped/$(basename "$program")" "$program"
+    strip -o "$stripped/bare-window" "$baseline"
+    strip -o "$stripped/libApp.so.1" "$build/app/libApp.so.1"
+    program="$stripped/$(basename "$program")"
+    baseline="$stripped/bare-window"
+    export LD_LIBRARY_PATH="$stripped${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+fi
+
 # A bench must end: the whole run is bounded even if a wait inside hangs.
-exec timeout 900 xvfb-run -a -s "-screen 0 1280x1024x24" \
+timeout 900 xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$root/tests/support/with-secret-service.sh" \
-    "$build/bench/ui/bench_ui" "$@" "$program" "$build/bench/ui/bare-window"
+    "$build/bench/ui/bench_ui" "$@" "$program" "$baseline"
