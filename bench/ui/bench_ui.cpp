@@ -547,6 +547,9 @@ int main(int argc, char *argv[])
     if (programs.size() != 2)
         fail("usage: bench_ui [--home | --start] [--idle S] [--cold | --as-is] [--runs N] <program> <baseline program>");
 
+    if (home && (options.cache != CacheState::Warm || options.idleSeconds > 0))
+        fail("--cold, --as-is and --idle apply to start-up runs, not to --home");
+
     Display *display = XOpenDisplay(nullptr);
     if (!display)
         fail("cannot open the X display (run under Xvfb: bench/ui/run.sh)");
