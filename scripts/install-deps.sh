@@ -7,7 +7,7 @@ packages="
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   qcoro-qt6-dev qtkeychain-qt6-dev nlohmann-json3-dev libsystemd-dev
-  libgl-dev libxkbcommon-dev libfontconfig-dev libxdamage-dev
+  libgl-dev libxkbcommon-dev libfontconfig-dev libxdamage-dev libpng-dev
   fonts-inter fonts-noto-color-emoji fonts-materialdesignicons-webfont qt6-translations-l10n
   at-spi2-core python3-pyatspi python3-pil qt6-l10n-tools
   xvfb xauth trayer xdotool x11-utils x11-apps

@@ -13,10 +13,9 @@ inline const QString kLogoFull = QStringLiteral(":/assets/images/morva-logo-full
 inline const QString kTrayIcon = QStringLiteral(":/assets/images/tray_icon.png");
 inline const QString kTrayIconConnected = QStringLiteral(":/assets/images/tray_icon_connected.png");
 
-// Reads one of the PNG pictures above (or any PNG file), scaled to `pixels`
-// when that is given; a null image when it cannot be read. The format is
-// fixed rather than guessed: guessing loads every image plug-in installed,
-// which costs the start-up several milliseconds and the process their memory.
+// Reads one of the PNG pictures above (or any PNG file) as ARGB32, scaled
+// smoothly to `pixels` when that is given; a null image when it cannot be
+// read. Only PNG: no image plug-in is loaded or looked for.
 QImage readArtwork(const QString &path, QSize pixels = {});
 
 // The picture's own size in pixels; empty when it cannot be read.

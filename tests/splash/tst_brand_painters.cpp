@@ -10,7 +10,9 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/theme_context.h"
 
+#include <QImageReader>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -87,6 +89,10 @@ private slots:
     void animatedBrandMarkLeavesOrbitOutWithReducedMotion();
     void orbitRedrawsOncePerPixelOfTravel();
     void artworkIsEmbedded();
+    void artworkReadsAsQtReadsIt_data();
+    void artworkReadsAsQtReadsIt();
+    void unreadableArtworkIsEmpty_data();
+    void unreadableArtworkIsEmpty();
 };
 
 void BrandPaintersTest::beamsAtStartShowOnlyTheRails()
@@ -401,6 +407,70 @@ void BrandPaintersTest::artworkIsEmbedded()
     }
     QVERIFY(opaque > 100);
     QVERIFY(coloured > 100);
+}
+
+void BrandPaintersTest::artworkReadsAsQtReadsIt_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("pixels");
+    QTest::newRow("crest") << assets::kCrest << QSize();
+    QTest::newRow("crest, splash size") << assets::kCrest << QSize(137, 156);
+    QTest::newRow("window icon") << assets::kWindowIcon << QSize();
+    QTest::newRow("logo, top bar size") << assets::kLogoFull << QSize(146, 32);
+    QTest::newRow("tray icon") << assets::kTrayIcon << QSize();
+    QTest::newRow("tray icon, connected, 22") << assets::kTrayIconConnected << QSize(22, 22);
+}
+
+// The pixels of Qt's own PNG reader, channel for channel, scaled the way
+// QImage scales (through premultiplied colour). Qt's reader would scale the
+// straight colours itself and darken the half-transparent edges.
+void BrandPaintersTest::artworkReadsAsQtReadsIt()
+{
+    QFETCH(QString, path);
+    QFETCH(QSize, pixels);
+    QImage expected = QImageReader(path, "png").read();
+    QVERIFY(!expected.isNull());
+    if (pixels.isValid())
+        expected = expected.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    expected = expected.convertToFormat(QImage::Format_ARGB32);
+
+    const QImage image = assets::readArtwork(path, pixels);
+    QCOMPARE(image.format(), QImage::Format_ARGB32);
+    QCOMPARE(image.size(), expected.size());
+    QCOMPARE(assets::artworkSize(path), QImageReader(path, "png").size());
+    QVERIFY(image == expected);
+}
+
+void BrandPaintersTest::unreadableArtworkIsEmpty_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("sizeKnown");
+    QFile crest(assets::kCrest);
+    QVERIFY(crest.open(QIODevice::ReadOnly));
+    const QByteArray png = crest.readAll();
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("not a picture") << QByteArrayLiteral("{\"plan\": \"pro\"}") << false;
+    QTest::newRow("signature only") << png.left(8) << false;
+    // The header is whole, so the size is known; the pixels are not.
+    QTest::newRow("cut in the pixels") << png.left(png.size() / 2) << true;
+}
+
+// A missing or broken file gives an empty picture, never a crash.
+void BrandPaintersTest::unreadableArtworkIsEmpty()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, sizeKnown);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("artwork.png"));
+    if (!bytes.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QVERIFY(assets::readArtwork(path).isNull());
+    QVERIFY(assets::readArtwork(path, QSize(20, 20)).isNull());
+    QCOMPARE(!assets::artworkSize(path).isEmpty(), sizeKnown);
 }
 
 QTEST_MAIN(BrandPaintersTest)
