@@ -1,6 +1,7 @@
 #!/bin/sh
-# Installs every Debian package MorvaVPN needs to build, run and test.
-# Safe to run again: apt-get skips what is already there.
+# Installs every Debian package MorvaVPN needs to build, run and test, then builds
+# the pinned sing-box release with Go. Safe to run again: apt-get skips what is
+# already there, and sing-box is rebuilt only when its version or tags change.
 set -eu
 
 packages="
@@ -13,6 +14,7 @@ packages="
   xvfb xauth trayer xdotool x11-utils x11-apps
   dbus dbus-x11 gnome-keyring libsecret-tools
   policykit-1 perl python3
+  iproute2 iperf3 openssl simple-obfs ca-certificates
 "
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -25,3 +27,5 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
 # shellcheck disable=SC2086
 $SUDO apt-get install -y --no-install-recommends $packages
+
+"$(dirname "$0")/build-singbox.sh"
