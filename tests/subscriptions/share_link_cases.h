@@ -63,9 +63,9 @@ inline QList<ConversionCase> shareLinkConversions()
          QStringLiteral("{\"type\":\"vless\",\"tag\":\"proxy\",\"server\":\"2001:db8::1\",\"server_port\":443,"
                         "\"uuid\":\"u\",\"transport\":{\"type\":\"ws\",\"path\":\"/\"}}")},
         {"vless transport type in capitals is no transport",
-         QStringLiteral("vless://u@h?type=WS&host=x&security=none&flow=f"),
+         QStringLiteral("vless://u@h?type=WS&host=x&security=none&flow=xtls-rprx-vision"),
          QStringLiteral("{\"type\":\"vless\",\"tag\":\"proxy\",\"server\":\"h\",\"server_port\":443,\"uuid\":\"u\","
-                        "\"flow\":\"f\"}")},
+                        "\"flow\":\"xtls-rprx-vision\"}")},
         {"trojan grpc, TLS on by default with the host as server name",
          QStringLiteral("trojan://s3cret%2Bkey@tr.example.org:8443?type=grpc#Trojan"),
          QStringLiteral("{\"type\":\"trojan\",\"tag\":\"proxy\",\"server\":\"tr.example.org\",\"server_port\":8443,"
@@ -93,9 +93,9 @@ inline QList<ConversionCase> shareLinkConversions()
          QStringLiteral("{\"type\":\"vmess\",\"tag\":\"proxy\",\"server\":\"2001:db8::2\",\"server_port\":8443,"
                         "\"uuid\":\"7\",\"alter_id\":65535,\"security\":\"aes-128-gcm\","
                         "\"transport\":{\"type\":\"grpc\",\"service_name\":\"svc\"}}")},
-        {"vmess with missing fields", vmessLink(R"({"tls":"tls","fp":"safari"})"),
-         QStringLiteral("{\"type\":\"vmess\",\"tag\":\"proxy\",\"server\":\"\",\"server_port\":443,\"uuid\":\"\","
-                        "\"alter_id\":0,\"security\":\"auto\",\"tls\":{\"enabled\":true,\"server_name\":\"\","
+        {"vmess with missing fields", vmessLink(R"({"add":"h","tls":"tls","fp":"safari"})"),
+         QStringLiteral("{\"type\":\"vmess\",\"tag\":\"proxy\",\"server\":\"h\",\"server_port\":443,\"uuid\":\"\","
+                        "\"alter_id\":0,\"security\":\"auto\",\"tls\":{\"enabled\":true,\"server_name\":\"h\","
                         "\"utls\":{\"enabled\":true,\"fingerprint\":\"safari\"}}}")},
 
         {"ss Base64 user-info", QStringLiteral("ss://YWVzLTI1Ni1nY206cGE6c3M@ss.example.com:8388#A"), ssOutbound},
@@ -130,17 +130,17 @@ inline QList<ConversionCase> shareLinkConversions()
          QStringLiteral("{\"type\":\"shadowsocks\",\"tag\":\"proxy\",\"server\":\"2001:db8::1\",\"server_port\":8388,"
                         "\"method\":\"aes-256-gcm\",\"password\":\"pa:ss\",\"plugin\":\"obfs-local\","
                         "\"plugin_opts\":\"obfs=http\"}")},
-        {"ss without port, plugin without options", QStringLiteral("ss://m:p@host.example?plugin=v2ray-plugin"),
+        {"ss without port, plugin without options", QStringLiteral("ss://aes-128-gcm:p@host.example?plugin=v2ray-plugin"),
          QStringLiteral("{\"type\":\"shadowsocks\",\"tag\":\"proxy\",\"server\":\"host.example\",\"server_port\":443,"
-                        "\"method\":\"m\",\"password\":\"p\",\"plugin\":\"v2ray-plugin\"}")},
+                        "\"method\":\"aes-128-gcm\",\"password\":\"p\",\"plugin\":\"v2ray-plugin\"}")},
         {"ss simple-obfs is obfs-local, empty option items dropped",
-         QStringLiteral("ss://m:p@h:1?plugin=simple-obfs%3B%3Bobfs%3Dtls%3B%3Bobfs-host%3Dcdn.example%3B"),
-         QStringLiteral("{\"type\":\"shadowsocks\",\"tag\":\"proxy\",\"server\":\"h\",\"server_port\":1,\"method\":\"m\","
+         QStringLiteral("ss://aes-128-gcm:p@h:1?plugin=simple-obfs%3B%3Bobfs%3Dtls%3B%3Bobfs-host%3Dcdn.example%3B"),
+         QStringLiteral("{\"type\":\"shadowsocks\",\"tag\":\"proxy\",\"server\":\"h\",\"server_port\":1,\"method\":\"aes-128-gcm\","
                         "\"password\":\"p\",\"plugin\":\"obfs-local\",\"plugin_opts\":\"obfs=tls;obfs-host=cdn.example\"}")},
         {"ss v2ray-plugin with every option",
-         QStringLiteral("ss://m:p@h:1?plugin=v2ray-plugin%3Btls%3Bhost%3Dcdn.example%3Bpath%3D%2Fws%3Dx%3Bmux%3D4"
+         QStringLiteral("ss://aes-128-gcm:p@h:1?plugin=v2ray-plugin%3Btls%3Bhost%3Dcdn.example%3Bpath%3D%2Fws%3Dx%3Bmux%3D4"
                         "%3Bmode%3Dwebsocket"),
-         QStringLiteral("{\"type\":\"shadowsocks\",\"tag\":\"proxy\",\"server\":\"h\",\"server_port\":1,\"method\":\"m\","
+         QStringLiteral("{\"type\":\"shadowsocks\",\"tag\":\"proxy\",\"server\":\"h\",\"server_port\":1,\"method\":\"aes-128-gcm\","
                         "\"password\":\"p\",\"plugin\":\"v2ray-plugin\","
                         "\"plugin_opts\":\"tls;host=cdn.example;path=/ws=x;mux=4;mode=websocket\"}")},
     };
@@ -159,6 +159,18 @@ inline QList<FailureCase> shareLinkFailures()
         {"vless with empty user-info", QStringLiteral("vless://@h:443"), QStringLiteral("missing_uuid")},
         {"trojan without password", QStringLiteral("trojan://h"), QStringLiteral("missing_password")},
         {"reality without key", reality("pbk="), QStringLiteral("missing_reality_key")},
+        // Values outside what sing-box takes; it would refuse the whole tunnel.
+        {"vless flow sing-box does not know", QStringLiteral("vless://u@h?flow=xtls-rprx-direct"),
+         QStringLiteral("unsupported_flow")},
+        {"uTLS fingerprint sing-box does not know", QStringLiteral("trojan://p@h?fp=chrome_120"),
+         QStringLiteral("unsupported_fingerprint")},
+        {"Reality fingerprint in capitals", reality("pbk=Z84J2IelR9ch3k8VtlVhhs5ycBUlXA7wHBWcBrjqnAw&fp=Chrome"),
+         QStringLiteral("unsupported_fingerprint")},
+        {"vmess security sing-box does not know", vmessLink(R"({"add":"h","scy":"aes-256-gcm"})"),
+         QStringLiteral("unsupported_vmess_security")},
+        {"ss method sing-box does not know", QStringLiteral("ss://aes-256-ocb:p@h:1"),
+         QStringLiteral("unsupported_ss_method")},
+        {"vmess TLS without any server name", vmessLink(R"({"tls":"tls"})"), QStringLiteral("missing_server_name")},
         {"reality key one character short", reality("pbk=Z84J2IelR9ch3k8VtlVhhs5ycBUlXA7wHBWcBrjqnA"),
          QStringLiteral("invalid_reality_key")},
         {"reality key padded", reality("pbk=Z84J2IelR9ch3k8VtlVhhs5ycBUlXA7wHBWcBrjqnAw%3D"),
@@ -207,10 +219,10 @@ inline QList<FailureCase> shareLinkFailures()
          QStringLiteral("invalid_ss_userinfo")},
         {"ss percent-encoded user-info without colon", QStringLiteral("ss://m%2Dp@h:1"),
          QStringLiteral("invalid_ss_userinfo")},
-        {"ss unclosed bracket", QStringLiteral("ss://m:p@[2001:db8::1:8388"), QStringLiteral("invalid_host")},
+        {"ss unclosed bracket", QStringLiteral("ss://aes-128-gcm:p@[2001:db8::1:8388"), QStringLiteral("invalid_host")},
         {"ss user-info not Base64", QStringLiteral("ss://m*p@h:1"), QStringLiteral("invalid_profile")},
         {"ss bad escape in plain user-info", QStringLiteral("ss://m:p%zz@h:1"), QStringLiteral("invalid_profile")},
-        {"ss bad escape in plugin", QStringLiteral("ss://m:p@h:1?plugin=a%2"), QStringLiteral("invalid_profile")},
+        {"ss bad escape in plugin", QStringLiteral("ss://aes-128-gcm:p@h:1?plugin=a%2"), QStringLiteral("invalid_profile")},
         {"ss 2022 key left percent-encoded inside Base64 user-info",
          QStringLiteral("ss://")
              + QString::fromLatin1(QByteArray("2022-blake3-aes-128-gcm:%2B%2B%2F%2F%2B%2B%2F%2F%2B%2B%2F%2F%2B%2B%2F%2F%2B"
@@ -233,24 +245,24 @@ inline QList<FailureCase> shareLinkFailures()
          QStringLiteral("invalid_ss_key")},
         {"ss 2022 with an empty key", QStringLiteral("ss://2022-blake3-aes-128-gcm:@h:1"),
          QStringLiteral("invalid_ss_key")},
-        {"ss plugin sing-box does not have", QStringLiteral("ss://m:p@h:1?plugin=kcptun%3Bkey%3Dx"),
+        {"ss plugin sing-box does not have", QStringLiteral("ss://aes-128-gcm:p@h:1?plugin=kcptun%3Bkey%3Dx"),
          QStringLiteral("unsupported_plugin")},
-        {"ss plugin name in capitals", QStringLiteral("ss://m:p@h:1?plugin=OBFS-LOCAL"),
+        {"ss plugin name in capitals", QStringLiteral("ss://aes-128-gcm:p@h:1?plugin=OBFS-LOCAL"),
          QStringLiteral("unsupported_plugin")},
-        {"ss plugin options only", QStringLiteral("ss://m:p@h:1?plugin=%3Bobfs%3Dhttp"),
+        {"ss plugin options only", QStringLiteral("ss://aes-128-gcm:p@h:1?plugin=%3Bobfs%3Dhttp"),
          QStringLiteral("unsupported_plugin")},
-        {"ss obfs option obfs-local does not take", QStringLiteral("ss://m:p@h:1?plugin=obfs-local%3Bobfs%3Dhttp%3Bfast-open"),
+        {"ss obfs option obfs-local does not take", QStringLiteral("ss://aes-128-gcm:p@h:1?plugin=obfs-local%3Bobfs%3Dhttp%3Bfast-open"),
          QStringLiteral("invalid_plugin_opts")},
-        {"ss obfs mode other than http and tls", QStringLiteral("ss://m:p@h:1?plugin=obfs-local%3Bobfs%3Dwebsocket"),
+        {"ss obfs mode other than http and tls", QStringLiteral("ss://aes-128-gcm:p@h:1?plugin=obfs-local%3Bobfs%3Dwebsocket"),
          QStringLiteral("invalid_plugin_opts")},
-        {"ss plugin option with a backslash", QStringLiteral("ss://m:p@h:1?plugin=obfs-local%3Bobfs-host%3Da%5C%3Bb"),
+        {"ss plugin option with a backslash", QStringLiteral("ss://aes-128-gcm:p@h:1?plugin=obfs-local%3Bobfs-host%3Da%5C%3Bb"),
          QStringLiteral("invalid_plugin_opts")},
         {"ss v2ray-plugin reading a certificate file",
-         QStringLiteral("ss://m:p@h:1?plugin=v2ray-plugin%3Btls%3Bcert%3D%2Fetc%2Fshadow"),
+         QStringLiteral("ss://aes-128-gcm:p@h:1?plugin=v2ray-plugin%3Btls%3Bcert%3D%2Fetc%2Fshadow"),
          QStringLiteral("invalid_plugin_opts")},
-        {"ss v2ray-plugin mux not a number", QStringLiteral("ss://m:p@h:1?plugin=v2ray-plugin%3Bmux%3Dyes"),
+        {"ss v2ray-plugin mux not a number", QStringLiteral("ss://aes-128-gcm:p@h:1?plugin=v2ray-plugin%3Bmux%3Dyes"),
          QStringLiteral("invalid_plugin_opts")},
-        {"ss v2ray-plugin QUIC without TLS", QStringLiteral("ss://m:p@h:1?plugin=v2ray-plugin%3Bmode%3Dquic"),
+        {"ss v2ray-plugin QUIC without TLS", QStringLiteral("ss://aes-128-gcm:p@h:1?plugin=v2ray-plugin%3Bmode%3Dquic"),
          QStringLiteral("invalid_plugin_opts")},
     };
 }

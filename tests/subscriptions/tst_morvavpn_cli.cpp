@@ -130,12 +130,12 @@ void MorvavpnCliTest::outboundFromJsonFile()
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(R"({"outbounds":[{"protocol":"shadowsocks","settings":{"servers":[{"address":"s","port":1,)"
-               R"("method":"m","password":"p"}]}}]})");
+               R"("method":"aes-128-gcm","password":"p"}]}}]})");
     file.close();
     const Run run = runCli({QStringLiteral("outbound"), QStringLiteral("--json"), path});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("{\"type\":\"shadowsocks\",\"tag\":\"proxy\",\"server\":\"s\",\"server_port\":1,"
-                                 "\"method\":\"m\",\"password\":\"p\"}\n"));
+                                 "\"method\":\"aes-128-gcm\",\"password\":\"p\"}\n"));
 }
 
 void MorvavpnCliTest::outboundFailurePrintsCode_data()
@@ -152,7 +152,7 @@ void MorvavpnCliTest::outboundFailurePrintsCode_data()
     QTest::newRow("vmess alter id -1")
         << QStringList{"outbound", "vmess://" + QString::fromLatin1(QByteArray(R"({"add":"h","id":"u","aid":"-1"})").toBase64())}
         << QByteArray() << QByteArray("invalid_profile\n");
-    QTest::newRow("ss plugin sing-box lacks") << QStringList{"outbound", "ss://m:p@h:1?plugin=kcptun"} << QByteArray()
+    QTest::newRow("ss plugin sing-box lacks") << QStringList{"outbound", "ss://aes-128-gcm:p@h:1?plugin=kcptun"} << QByteArray()
                                               << QByteArray("unsupported_plugin\n");
     QTest::newRow("Reality key too short") << QStringList{"outbound", "vless://u@h?security=reality&pbk=KEY"}
                                            << QByteArray() << QByteArray("invalid_reality_key\n");

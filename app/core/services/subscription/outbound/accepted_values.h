@@ -28,6 +28,22 @@ void checkRealityShortId(std::string_view shortId);
 // "invalid_ss_key".
 void checkShadowsocksKey(std::string_view method, std::string_view password);
 
+// Values that sing-box takes for these members and refuses the whole tunnel
+// document for otherwise (its uTLS client, VLESS and VMess clients and
+// Shadowsocks method registry). Each fails with its own code.
+// uTLS fingerprint; else "unsupported_fingerprint".
+void checkUtlsFingerprint(std::string_view fingerprint);
+// VLESS flow ("" or XTLS Vision); else "unsupported_flow".
+void checkVlessFlow(std::string_view flow);
+// Shadowsocks method; else "unsupported_ss_method".
+void checkShadowsocksMethod(std::string_view method);
+// The VMess security of a "scy"/"security" value: "auto" when empty; else
+// "unsupported_vmess_security" outside sing-box's list.
+std::string vmessSecurity(std::string_view text);
+// sing-box verifies the server's certificate against the TLS server name, so an
+// empty one is refused: "missing_server_name".
+void checkTlsServerName(std::string_view serverName);
+
 // A VMess alter id given as text: 0 when absent or not a decimal number;
 // "invalid_profile" outside 0-65535.
 int alterIdFromText(const std::optional<std::string> &text);

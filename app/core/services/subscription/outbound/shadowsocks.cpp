@@ -82,6 +82,7 @@ Outbound SingboxConfigBuilder::shadowsocksFromUri(std::string_view link)
     const HostPort endpoint = splitHostPort(hostPort);
     const std::string method = userInfo.substr(0, colon);
     const std::string password = userInfo.substr(colon + 1);
+    outbound::checkShadowsocksMethod(method);
     outbound::checkShadowsocksKey(method, password);
     const auto pluginBlock = outbound::shadowsocksPlugin(plugin);
 

@@ -13,6 +13,9 @@ using outbound::Json;
 Outbound SingboxConfigBuilder::tlsBlock(const std::optional<TextList> &alpn,
                                         std::string_view fingerprint, std::string_view serverName)
 {
+    outbound::checkTlsServerName(serverName);
+    if (!fingerprint.empty())
+        outbound::checkUtlsFingerprint(fingerprint);
     Outbound tls = Outbound::object();
     tls["enabled"] = true;
     tls["server_name"] = serverName;
@@ -28,11 +31,13 @@ Outbound SingboxConfigBuilder::realityTlsBlock(std::string_view serverName, std:
 {
     outbound::checkRealityPublicKey(publicKey);
     outbound::checkRealityShortId(shortId);
+    outbound::checkTlsServerName(serverName);
+    const std::string_view utlsFingerprint = fingerprint.empty() ? std::string_view("chrome") : fingerprint;
+    outbound::checkUtlsFingerprint(utlsFingerprint);
     Outbound tls = Outbound::object();
     tls["enabled"] = true;
     tls["server_name"] = serverName;
-    tls["utls"] = Outbound{{"enabled", true},
-                           {"fingerprint", fingerprint.empty() ? std::string_view("chrome") : fingerprint}};
+    tls["utls"] = Outbound{{"enabled", true}, {"fingerprint", utlsFingerprint}};
     tls["reality"] = Outbound{{"enabled", true}, {"public_key", publicKey}, {"short_id", shortId}};
     return tls;
 }

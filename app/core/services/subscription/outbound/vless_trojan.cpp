@@ -1,6 +1,7 @@
 // vless:// and trojan:// links: both are URIs with the credential as user-info.
 #include "services/subscription/singbox_config_builder.h"
 
+#include "services/subscription/outbound/accepted_values.h"
 #include "services/subscription/outbound/conversion_helpers.h"
 #include "utils/percent_encoding.h"
 #include "utils/uri.h"
@@ -50,8 +51,10 @@ Outbound SingboxConfigBuilder::vlessFromUri(std::string_view link)
         out["transport"] = std::move(*transportBlock);
     // sing-box runs XTLS flows over plain TCP only.
     const std::string flow = parts.params.valueOr("flow", "");
-    if (!flow.empty() && !hasTransport)
+    if (!flow.empty() && !hasTransport) {
+        outbound::checkVlessFlow(flow);
         out["flow"] = flow;
+    }
     return out;
 }
 

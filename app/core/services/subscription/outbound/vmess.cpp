@@ -27,7 +27,7 @@ Outbound SingboxConfigBuilder::vmessFromUri(std::string_view link)
     out["server_port"] = outbound::portFromText(memberText(fields, "port"));
     out["uuid"] = memberText(fields, "id").value_or("");
     out["alter_id"] = alterId;
-    out["security"] = security.empty() ? std::string("auto") : security;
+    out["security"] = outbound::vmessSecurity(security);
 
     if (memberText(fields, "tls") == "tls") {
         const auto alpnIt = fields.find("alpn");

@@ -159,12 +159,14 @@ Outbound SingboxConfigBuilder::fromXray(std::string_view configJson)
         applyXrayStream(out, stream, address);
         if (protocol == "vless") {
             const std::string flow = memberText(*user, "flow").value_or("");
-            if (!flow.empty() && !out.contains("transport"))
+            if (!flow.empty() && !out.contains("transport")) {
+                outbound::checkVlessFlow(flow);
                 out["flow"] = flow;
+            }
         } else {
             const std::string security = memberText(*user, "security").value_or("");
             out["alter_id"] = outbound::alterIdFromText(memberText(*user, "alterId"));
-            out["security"] = security.empty() ? std::string("auto") : security;
+            out["security"] = outbound::vmessSecurity(security);
         }
         return out;
     }
@@ -184,6 +186,7 @@ Outbound SingboxConfigBuilder::fromXray(std::string_view configJson)
         } else {
             const std::string method = memberTextOrNull(*server, "method");
             const std::string password = memberTextOrNull(*server, "password");
+            outbound::checkShadowsocksMethod(method);
             outbound::checkShadowsocksKey(method, password);
             out["method"] = method;
             out["password"] = password;
