@@ -1,0 +1,95 @@
+"""Services of the test network, each run inside its namespace by the tests.
+
+    net_services.py target CERT KEY    HTTP and UDP echo on the target address, and
+                                       DNS over HTTPS on the DoH address
+    net_services.py tls CERT KEY PORT  an HTTPS server on loopback (the handshake
+                                       target of a Reality inbound)
+
+The HTTP and UDP services answer with the address the request came from, so a
+test can tell whether it went through the proxy.
+"""
+
+import http.server
+import socket
+import socketserver
+import ssl
+import sys
+import threading
+
+import dnswire
+import testnet
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def _send(self, body, content_type="text/plain"):
+        self.send_response(200)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        if self.path.startswith("/dns-query?dns="):
+            query = dnswire.b64url_decode(self.path.split("=", 1)[1])
+            return self._send(dnswire.answer(query), "application/dns-message")
+        self._send(f"peer {self.client_address[0]}\n".encode())
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        query = self.rfile.read(length)
+        self._send(dnswire.answer(query), "application/dns-message")
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def server_bind(self):
+        # HTTPServer would look up its own host name, which waits out the
+        # resolver's time-outs in a namespace without DNS.
+        socketserver.TCPServer.server_bind(self)
+        self.server_name, self.server_port = self.server_address[:2]
+
+
+def tls_server(address, port, cert, key):
+    server = Server((address, port), Handler)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    context.set_alpn_protocols(["http/1.1"])
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    return server
+
+
+def udp_echo(address, port):
+    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    sock.bind((address, port))
+    while True:
+        data, peer = sock.recvfrom(65535)
+        sock.sendto(f"peer {peer[0]} ".encode() + data, peer)
+
+
+def serve_all(servers):
+    for server in servers[1:]:
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+    servers[0].serve_forever()
+
+
+def main(argv):
+    if argv[1:2] == ["target"] and len(argv) == 4:
+        cert, key = argv[2], argv[3]
+        threading.Thread(target=udp_echo, args=(testnet.TARGET_ADDR, 7), daemon=True).start()
+        serve_all([Server((testnet.TARGET_ADDR, 80), Handler),
+                   tls_server(testnet.DOH_ADDR, 443, cert, key)])
+    elif argv[1:2] == ["tls"] and len(argv) == 5:
+        serve_all([tls_server("127.0.0.1", int(argv[4]), argv[2], argv[3])])
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
