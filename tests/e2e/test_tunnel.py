@@ -7,92 +7,31 @@ programs in MORVA_SINGBOX, MORVA_E2E_HELPER and MORVA_CLI.
 """
 
 import os
-import shutil
 import signal
 import sys
-import tempfile
 import unittest
 
 import testnet
-from proxy_servers import PORTS, REALITY_TARGET_PORT, ProxyServers
-from testnet import TestNetwork, make_test_pki, wait_until
+from proxy_servers import PORTS
+from testnet import wait_until
+from tunnel_world import TUN, TunnelWorld
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-TUN = "utun225"
 # What stays in the support folder while no tunnel runs.
 KEPT_FILES = {"sing-box", "active.json", "helper.sock"}
-
-
-def program(variable):
-    path = os.environ.get(variable, "")
-    if not path or not os.access(path, os.X_OK):
-        raise AssertionError(f"{variable} must name the program (CTest sets it); got {path!r}")
-    return path
 
 
 class TunnelTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.singbox = program("MORVA_SINGBOX")
-        cls.cli = program("MORVA_CLI")
-        daemon = program("MORVA_E2E_HELPER")
-        cls.work = tempfile.mkdtemp(prefix="morva-e2e-")
-        cls.net = TestNetwork(f"mv{os.getpid() % 100000}")
-        cls.net.__enter__()
-        try:
-            cls._start(daemon)
-        except BaseException:
-            cls.tearDownClass()
-            raise
-
-    @classmethod
-    def _start(cls, daemon):
-        net, work = cls.net, cls.work
-        ca, cert, key = make_test_pki(work)
-        servers = ProxyServers(cls.singbox, cert, key)
-        cls.links = servers.links()
-        services = os.path.join(HERE, "net_services.py")
-        log = lambda name: os.path.join(work, name + ".log")
-        cls.server_singbox = net.start(net.server, [cls.singbox, "run", "-c", servers.write_config(work)],
-                                       log("server-singbox"))
-        net.start(net.server, servers.obfs_server_command(), log("obfs-server"))
-        net.start(net.server, ["python3", services, "tls", cert, key, str(REALITY_TARGET_PORT)], log("tls-target"))
-        net.start(net.target, ["python3", services, "target", cert, key], log("target"))
-
-        # The daemon's folder as the installer leaves it: root's, with sing-box in it.
-        cls.support = os.path.join(work, "support")
-        os.mkdir(cls.support, 0o755)
-        shutil.copy(cls.singbox, os.path.join(cls.support, "sing-box"))
-        os.chmod(os.path.join(cls.support, "sing-box"), 0o755)
-        cls.socket = os.path.join(cls.support, "helper.sock")
-        # sing-box trusts the run's CA through Go's SSL_CERT_FILE, inherited from
-        # the daemon; the machine's trust store is left as it is.
-        cls.daemon = net.start(net.client, [daemon, cls.support], log("daemon"),
-                               env=dict(os.environ, SSL_CERT_FILE=ca))
-        wait_until(lambda: os.path.exists(cls.socket), "the daemon's socket")
-        for name, port in PORTS.items():
-            wait_until(lambda: cls.probe("tcp", testnet.SERVER_ADDR, str(port), check=False).returncode == 0,
-                       f"the {name} server")
-        wait_until(lambda: cls.probe("tcp", testnet.TARGET_ADDR, "80", ns=net.server, check=False).returncode == 0,
-                   "the target")
+        cls.world = TunnelWorld().__enter__()
+        cls.links, cls.support, cls.net = cls.world.links, cls.world.support, cls.world.net
+        cls.daemon = cls.world.daemon
+        cls.probe, cls.cli_run = cls.world.probe, cls.world.cli_run
         cls.rules_without_tunnel = cls.net.client.ip("rule", "show").stdout
 
     @classmethod
     def tearDownClass(cls):
-        if hasattr(cls, "socket") and os.path.exists(cls.socket):
-            cls.cli_run("disconnect", check=False)
-        cls.net.close()
-        if os.environ.get("MORVA_E2E_KEEP") != "1":
-            shutil.rmtree(cls.work, ignore_errors=True)
-
-    @classmethod
-    def probe(cls, *args, ns=None, check=True):
-        ns = ns or cls.net.client
-        return ns.run("python3", os.path.join(HERE, "probe.py"), *args, check=check, timeout=20)
-
-    @classmethod
-    def cli_run(cls, *args, check=True):
-        return cls.net.client.run(cls.cli, *args, "--socket", cls.socket, check=check, timeout=90)
+        cls.world.close()
 
     def connect(self, link):
         result = self.cli_run("connect", link, check=False)
@@ -135,8 +74,7 @@ class TunnelTest(unittest.TestCase):
     def test_killed_singbox_is_reported_stopped_and_a_new_connect_works(self):
         link = self.links["shadowsocks-2022"]
         self.connect(link)
-        with open(os.path.join(self.support, "singbox.pid")) as f:
-            os.kill(int(f.read()), signal.SIGKILL)
+        os.kill(self.world.singbox_pid(), signal.SIGKILL)
         wait_until(lambda: self.cli_run("status").stdout.strip() == "STOPPED", "STATUS to answer STOPPED")
         self.connect(link)
         try:

@@ -1,0 +1,95 @@
+"""The whole test network with its services running: proxy servers of every
+protocol in the server namespace, the target's services, and the real daemon in
+the client namespace with the bundled sing-box in its support folder. Shared by
+the tunnel tests, the journey through the tunnel and the tunnel bench.
+
+Programs come from the environment: MORVA_SINGBOX, MORVA_E2E_HELPER, MORVA_CLI.
+"""
+
+import os
+import shutil
+import tempfile
+
+import testnet
+from proxy_servers import PORTS, REALITY_TARGET_PORT, ProxyServers
+from testnet import TestNetwork, make_test_pki, wait_until
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TUN = "utun225"
+
+
+def program(variable):
+    path = os.environ.get(variable, "")
+    if not path or not os.access(path, os.X_OK):
+        raise AssertionError(f"{variable} must name the program (CTest sets it); got {path!r}")
+    return path
+
+
+class TunnelWorld:
+    def __init__(self):
+        self.singbox = program("MORVA_SINGBOX")
+        self.cli = program("MORVA_CLI")
+        self._daemon_program = program("MORVA_E2E_HELPER")
+        self.work = tempfile.mkdtemp(prefix="morva-e2e-")
+        self.net = TestNetwork(f"mv{os.getpid() % 100000}")
+
+    def __enter__(self):
+        try:
+            self.net.__enter__()
+            self._start()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def log(self, name):
+        return os.path.join(self.work, name + ".log")
+
+    def _start(self):
+        net = self.net
+        self.ca, cert, key = make_test_pki(self.work)
+        servers = ProxyServers(self.singbox, cert, key)
+        self.links = servers.links()
+        services = os.path.join(HERE, "net_services.py")
+        net.start(net.server, [self.singbox, "run", "-c", servers.write_config(self.work)], self.log("server-singbox"))
+        net.start(net.server, servers.obfs_server_command(), self.log("obfs-server"))
+        net.start(net.server, ["python3", services, "tls", cert, key, str(REALITY_TARGET_PORT)], self.log("tls-target"))
+        net.start(net.target, ["python3", services, "target", cert, key], self.log("target"))
+
+        # The daemon's folder as the installer leaves it: root's, with sing-box in it.
+        self.support = os.path.join(self.work, "support")
+        os.mkdir(self.support, 0o755)
+        shutil.copy(self.singbox, os.path.join(self.support, "sing-box"))
+        os.chmod(os.path.join(self.support, "sing-box"), 0o755)
+        self.socket = os.path.join(self.support, "helper.sock")
+        # sing-box trusts the run's CA through Go's SSL_CERT_FILE, inherited from
+        # the daemon; the machine's trust store is left as it is.
+        self.daemon = net.start(net.client, [self._daemon_program, self.support], self.log("daemon"),
+                                env=dict(os.environ, SSL_CERT_FILE=self.ca))
+        wait_until(lambda: os.path.exists(self.socket), "the daemon's socket")
+        for name, port in PORTS.items():
+            wait_until(lambda: self.probe("tcp", testnet.SERVER_ADDR, str(port), check=False).returncode == 0,
+                       f"the {name} server")
+        wait_until(lambda: self.probe("tcp", testnet.TARGET_ADDR, "80", ns=net.server, check=False).returncode == 0,
+                   "the target")
+
+    def close(self):
+        if os.path.exists(getattr(self, "socket", "")):
+            self.cli_run("disconnect", check=False)
+        self.net.close()
+        if os.environ.get("MORVA_E2E_KEEP") != "1":
+            shutil.rmtree(self.work, ignore_errors=True)
+
+    def probe(self, *args, ns=None, check=True):
+        ns = ns or self.net.client
+        return ns.run("python3", os.path.join(HERE, "probe.py"), *args, check=check, timeout=20)
+
+    def cli_run(self, *args, check=True):
+        return self.net.client.run(self.cli, *args, "--socket", self.socket, check=check, timeout=90)
+
+    def singbox_pid(self):
+        with open(os.path.join(self.support, "singbox.pid")) as f:
+            return int(f.read())
