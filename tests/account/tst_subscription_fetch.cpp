@@ -148,17 +148,21 @@ private slots:
 
     void unreadableDeviceUsesFallbacks()
     {
-        ServiceFixture f;
+        SubscriptionFixture f;
         f.device.fails = true;
         const HeaderList headers = awaitTask(f.identity.subscriptionHeaders());
         QCOMPARE(headers.size(), 5);
         QCOMPARE(headers[2], qMakePair(QByteArray("x-device-os"), QByteArray("Unknown")));
         QCOMPARE(headers[3], qMakePair(QByteArray("x-ver-os"), QByteArray()));
         QCOMPARE(headers[4], qMakePair(QByteArray("x-device-model"), QByteArray("Unknown")));
-        const Json fields = awaitTask(f.identity.deviceFields());
-        QVERIFY(fields["device_platform"] == "unknown");
-        QVERIFY(fields["device_os"] == "");
-        QVERIFY(fields["device_model"] == "Unknown");
+
+        // The empty version still reaches the service as a header.
+        const QStringList device = signInAndDownload(f.service, *f.api, f.subscriptions, f.subscriptionUrl());
+        QCOMPARE(device.mid(1), (QStringList{QStringLiteral("device_model Unknown"),
+                                             QStringLiteral("device_platform unknown"), QStringLiteral("device_os "),
+                                             QStringLiteral("x-") + device[0], QStringLiteral("x-device-os Unknown"),
+                                             QStringLiteral("x-ver-os "), QStringLiteral("x-device-model Unknown")}));
+        awaitTask(f.storage->clearTokens());
     }
 
     void fetchReadsProfilesAndUsage()
