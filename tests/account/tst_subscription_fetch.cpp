@@ -18,6 +18,7 @@ Q_DECLARE_METATYPE(morva::fake::FakeService::Override)
 
 namespace {
 
+const QString kLoginPath = QStringLiteral("/api/mobile/v1/auth/login");
 const QString kSubscriptionPath = QStringLiteral("/api/mobile/v1/vpn/subscription");
 const QString kDocumentPath = QStringLiteral("/sub/u-1001");
 const QByteArray kTwoLinks = "vless://0b1e7f8a@de.example.net:443?type=tcp#Almanya\n"
@@ -44,6 +45,51 @@ struct SubscriptionFixture : ServiceFixture {
     }
     QString subscriptionUrl() const { return service.baseUrl() + QStringLiteral("/sub/u-1001"); }
 };
+
+// The services a later start of the program builds on the stores an earlier one left.
+struct NextStart {
+    StorageService storage;
+    DeviceIdentityService identity;
+    ApiService api;
+    SubscriptionService subscriptions{identity};
+
+    NextStart(const StorageFixture &stores, const QString &baseUrl, DeviceInfo &device)
+        : storage(std::make_unique<SecretServiceKeyStore>(stores.keyStoreName),
+                  std::make_unique<JsonPreferencesStore>(stores.preferencesPath)),
+          identity(storage, device), api(baseUrl, storage, identity)
+    {
+    }
+};
+
+QString seenHeader(const QByteArray &name, const QMap<QByteArray, QByteArray> &headers)
+{
+    if (!headers.contains(name))
+        return QString::fromLatin1(name) + QStringLiteral(" (absent)");
+    return QString::fromLatin1(name + ' ' + headers.value(name));
+}
+
+QString seenField(const char *key, const Json &body)
+{
+    const auto found = body.find(key);
+    if (found == body.end() || !found->is_string())
+        return QString::fromLatin1(key) + QStringLiteral(" (absent)");
+    return QString::fromLatin1(key) + QLatin1Char(' ') + QString::fromStdString(found->get<std::string>());
+}
+
+// Signs in and downloads the subscription once; gives the device as the
+// stand-in saw it, the sign-in body's fields first, then the download's headers.
+QStringList signInAndDownload(const FakeService &service, ApiService &api, SubscriptionService &subscriptions,
+                              const QString &subscriptionUrl)
+{
+    awaitTask(api.login(QString::fromLatin1(FakeService::kUserEmail), QString::fromLatin1(FakeService::kPassword)));
+    awaitTask(subscriptions.fetch(subscriptionUrl));
+    const Json login = service.requestsTo(kLoginPath).constLast().json();
+    const auto headers = service.requestsTo(kDocumentPath).constLast().headers;
+    return {seenField("hwid", login),          seenField("device_model", login),
+            seenField("device_platform", login), seenField("device_os", login),
+            seenHeader("x-hwid", headers),       seenHeader("x-device-os", headers),
+            seenHeader("x-ver-os", headers),     seenHeader("x-device-model", headers)};
+}
 
 } // namespace
 
@@ -77,34 +123,46 @@ private slots:
         QCOMPARE(awaitTask(locked.identity.getOrCreateHwid()).size(), 40);
     }
 
-    void loginAndSubscriptionSendTheSameHwid()
+    void deviceIsDescribedAlikeOnEveryRequestAndAfterARestart()
     {
         SubscriptionFixture f;
-        awaitTask(f.api->login(QString::fromLatin1(FakeService::kUserEmail), QString::fromLatin1(FakeService::kPassword)));
-        const Json login = f.service.requestsTo(QStringLiteral("/api/mobile/v1/auth/login")).constLast().json();
-        awaitTask(f.subscriptions.fetch(f.subscriptionUrl()));
-        const auto headers = f.service.requestsTo(QStringLiteral("/sub/u-1001")).constLast().headers;
-        QCOMPARE(headers.value("x-hwid").toStdString(), login["hwid"].get<std::string>());
-        QCOMPARE(headers.value("user-agent"), QByteArray("MorvaVPN/1.0.0"));
-        QCOMPARE(headers.value("x-device-os"), QByteArray("Linux"));
-        QCOMPARE(headers.value("x-ver-os"), QByteArray("12.5.0"));
-        QCOMPARE(headers.value("x-device-model"), QByteArray("ThinkPad X1 Carbon Gen 9"));
+        QList<QStringList> rounds;
+        for (int round = 0; round < 10; ++round)
+            rounds.append(signInAndDownload(f.service, *f.api, f.subscriptions, f.subscriptionUrl()));
+        const QStringList first = rounds.constFirst();
+        QVERIFY2(QRegularExpression(QStringLiteral("^hwid [0-9a-f]{40}$")).match(first[0]).hasMatch(),
+                 qPrintable(first[0]));
+        QCOMPARE(first, (QStringList{first[0], QStringLiteral("device_model ThinkPad X1 Carbon Gen 9"),
+                                     QStringLiteral("device_platform linux"), QStringLiteral("device_os Linux 12.5.0"),
+                                     QStringLiteral("x-") + first[0], QStringLiteral("x-device-os Linux"),
+                                     QStringLiteral("x-ver-os 12.5.0"),
+                                     QStringLiteral("x-device-model ThinkPad X1 Carbon Gen 9")}));
+        QCOMPARE(rounds[1], first);
+        QCOMPARE(rounds[9], first);
+
+        NextStart next(f, f.service.baseUrl(), f.device);
+        QCOMPARE(signInAndDownload(f.service, next.api, next.subscriptions, f.subscriptionUrl()), first);
+        QCOMPARE(signInAndDownload(f.service, next.api, next.subscriptions, f.subscriptionUrl()), first);
         awaitTask(f.storage->clearTokens());
     }
 
     void unreadableDeviceUsesFallbacks()
     {
-        ServiceFixture f;
+        SubscriptionFixture f;
         f.device.fails = true;
         const HeaderList headers = awaitTask(f.identity.subscriptionHeaders());
         QCOMPARE(headers.size(), 5);
         QCOMPARE(headers[2], qMakePair(QByteArray("x-device-os"), QByteArray("Unknown")));
         QCOMPARE(headers[3], qMakePair(QByteArray("x-ver-os"), QByteArray()));
         QCOMPARE(headers[4], qMakePair(QByteArray("x-device-model"), QByteArray("Unknown")));
-        const Json fields = awaitTask(f.identity.deviceFields());
-        QVERIFY(fields["device_platform"] == "unknown");
-        QVERIFY(fields["device_os"] == "");
-        QVERIFY(fields["device_model"] == "Unknown");
+
+        // The empty version still reaches the service as a header.
+        const QStringList device = signInAndDownload(f.service, *f.api, f.subscriptions, f.subscriptionUrl());
+        QCOMPARE(device.mid(1), (QStringList{QStringLiteral("device_model Unknown"),
+                                             QStringLiteral("device_platform unknown"), QStringLiteral("device_os "),
+                                             QStringLiteral("x-") + device[0], QStringLiteral("x-device-os Unknown"),
+                                             QStringLiteral("x-ver-os "), QStringLiteral("x-device-model Unknown")}));
+        awaitTask(f.storage->clearTokens());
     }
 
     void fetchReadsProfilesAndUsage()

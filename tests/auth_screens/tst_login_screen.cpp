@@ -34,6 +34,15 @@ QString accessibleName(QWidget *widget)
     return face != nullptr ? face->text(QAccessible::Name) : QString();
 }
 
+// A focus stop as a person with a screen reader meets it: its kind and name.
+QString focusStop(QWidget *widget)
+{
+    if (widget == nullptr)
+        return QStringLiteral("(nothing)");
+    return QString::fromLatin1(widget->metaObject()->className()) + QStringLiteral(" \"") + accessibleName(widget)
+        + QLatin1Char('"');
+}
+
 void type(FormTextField *field, const QString &text)
 {
     field->input()->setFocus();
@@ -342,17 +351,26 @@ private slots:
         QCOMPARE(accessibleName(screen->passwordField()->visibilityToggle()), QStringLiteral("Password"));
         QVERIFY(!screen->passwordField()->visibilityToggle()->isChecked());
 
-        const QList<QWidget *> expected{screen->emailField()->input(),
+        // From the screen as it opens, Tab goes once round the named controls
+        // and comes back to the first; nothing else takes the focus.
+        const QList<QWidget *> controls{screen->languageSwitcher(),
+                                        screen->emailField()->input(),
                                         screen->passwordField()->input(),
                                         screen->passwordField()->visibilityToggle(),
                                         screen->forgotPasswordButton(),
                                         screen->mainButton(),
-                                        screen->createAccountLink()};
-        screen->languageSwitcher()->setFocus(Qt::TabFocusReason);
-        for (QWidget *next : expected) {
-            QTest::keyClick(h.app->focusWidget(), Qt::Key_Tab);
-            QCOMPARE(h.app->focusWidget(), next);
+                                        screen->createAccountLink(),
+                                        screen->languageSwitcher()};
+        QStringList expected;
+        for (QWidget *control : controls)
+            expected.append(focusStop(control));
+        QStringList visited;
+        for (qsizetype stop = 0; stop < controls.size(); ++stop) {
+            QWidget *focused = h.app->focusWidget();
+            QTest::keyClick(focused != nullptr ? focused : h.app.get(), Qt::Key_Tab);
+            visited.append(focusStop(h.app->focusWidget()));
         }
+        QCOMPARE(visited, expected);
 
         // The eye shows and hides the password.
         QLineEdit *password = screen->passwordField()->input();

@@ -78,7 +78,7 @@ public:
     {
         if (fails)
             throw DeviceInfoError("no device information in this test");
-        // A copy: GCC 12 moves from a member named in co_return.
+        // A copy: QCoro's promise moves from a member named in co_return.
         DeviceDetails details = answer;
         co_return details;
     }
@@ -118,13 +118,13 @@ private:
 struct StorageFixture {
     QTemporaryDir folder;
     QString preferencesPath = folder.filePath(QStringLiteral("preferences.json"));
+    QString keyStoreName = QStringLiteral("MorvaVPN-test-") + QUuid::createUuid().toString(QUuid::Id128);
     SwitchableKeyStore *keys = nullptr;
     std::unique_ptr<StorageService> storage;
 
     explicit StorageFixture(std::chrono::milliseconds keyStoreLimit = SecretServiceKeyStore::kDefaultTimeLimit)
     {
-        auto keyStore = std::make_unique<SwitchableKeyStore>(
-            QStringLiteral("MorvaVPN-test-") + QUuid::createUuid().toString(QUuid::Id128), keyStoreLimit);
+        auto keyStore = std::make_unique<SwitchableKeyStore>(keyStoreName, keyStoreLimit);
         keys = keyStore.get();
         storage = std::make_unique<StorageService>(std::move(keyStore),
                                                    std::make_unique<JsonPreferencesStore>(preferencesPath));

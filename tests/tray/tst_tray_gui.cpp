@@ -256,6 +256,34 @@ private slots:
         QVERIFY(!notifications->process().canReadLine());  // the user asked: nothing to say
     }
 
+    // The first close hides the window, whether it comes as soon as the window
+    // shows (before the tray has started) or as soon as the tray icon shows.
+    void theFirstCloseHidesTheWindow_data()
+    {
+        QTest::addColumn<bool>("afterTheIcon");
+        QTest::newRow("as soon as the window shows") << false;
+        QTest::newRow("as soon as the tray icon shows") << true;
+    }
+
+    void theFirstCloseHidesTheWindow()
+    {
+        QFETCH(bool, afterTheIcon);
+        startTrayer();
+        Child program;
+        QVERIFY(startProgram(program));
+        const xcb_window_t window = waitForWindow();
+        QVERIFY(window != 0);
+        if (afterTheIcon)
+            QTRY_VERIFY_WITH_TIMEOUT(x.trayIcon(kProgram) != 0, kPatience);
+
+        x.requestClose(window);
+        QTRY_VERIFY_WITH_TIMEOUT(!x.isViewable(window), kPatience);
+        // Still hidden once the tray is there to bring it back.
+        QTRY_VERIFY_WITH_TIMEOUT(x.trayIcon(kProgram) != 0, kPatience);
+        QVERIFY(!x.isViewable(window));
+        QVERIFY(program.running());
+    }
+
     void aSecondStartBringsTheWindowBack()
     {
         startTrayer();

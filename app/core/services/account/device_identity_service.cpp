@@ -33,9 +33,16 @@ QString DeviceIdentityService::generateHwid()
 
 QCoro::Task<QString> DeviceIdentityService::getOrCreateHwid()
 {
-    if (m_hwid)
-        co_return *m_hwid;
+    if (!m_hwid)
+        co_await _settleHwid();
+    // A copy: QCoro's promise moves from a non-const lvalue given to co_return,
+    // which would empty the cache.
+    const QString hwid = *m_hwid;
+    co_return hwid;
+}
 
+QCoro::Task<void> DeviceIdentityService::_settleHwid()
+{
     std::optional<QString> stored;
     try {
         stored = co_await m_storage.getHwid();
@@ -44,20 +51,18 @@ QCoro::Task<QString> DeviceIdentityService::getOrCreateHwid()
     }
     // Another caller may have settled the identifier while this one waited.
     if (m_hwid)
-        co_return *m_hwid;
+        co_return;
     if (stored && !stored->isEmpty()) {
-        m_hwid = stored;
-        co_return *m_hwid;
+        m_hwid = std::move(stored);
+        co_return;
     }
 
     m_hwid = generateHwid();
-    const QString hwid = *m_hwid;
     try {
-        co_await m_storage.setHwid(hwid);
+        co_await m_storage.setHwid(*m_hwid);
     } catch (...) {
         // The identifier still serves this process; the next start makes another.
     }
-    co_return hwid;
 }
 
 QCoro::Task<HeaderList> DeviceIdentityService::subscriptionHeaders()

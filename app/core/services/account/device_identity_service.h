@@ -36,6 +36,9 @@ public:
     static QString generateHwid();
 
 private:
+    // Fills m_hwid from the store, or with a new identifier it then stores.
+    QCoro::Task<void> _settleHwid();
+
     StorageService &m_storage;
     DeviceInfo &m_deviceInfo;
     std::optional<QString> m_hwid;

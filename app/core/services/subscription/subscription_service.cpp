@@ -41,8 +41,10 @@ Parsed parseReply(const HttpReply &reply)
 QNetworkRequest subscriptionRequest(const QString &url, const HeaderList &headers)
 {
     QNetworkRequest request{QUrl(url, QUrl::StrictMode)};
-    for (const auto &header : headers)
-        request.setRawHeader(header.first, header.second);
+    for (const auto &[name, value] : headers) {
+        // Qt takes a null value as "remove the header"; an empty one is sent.
+        request.setRawHeader(name, value.isNull() ? QByteArray("") : value);
+    }
     return request;
 }
 

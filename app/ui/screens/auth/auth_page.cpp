@@ -2,6 +2,7 @@
 
 #include "ui/animation/animation.h"
 #include "ui/animation/interval.h"
+#include "ui/controls/screen_scroll_area.h"
 #include "ui/theme/theme_context.h"
 
 #include <QPaintEvent>
@@ -64,17 +65,13 @@ private:
 AuthPage::AuthPage(QWidget *parent, AnimationTicker *ticker)
     : QWidget(parent)
     , m_layer(new QWidget(this))
-    , m_scroll(new QScrollArea(m_layer))
+    , m_scroll(screenScrollArea(m_layer))
     , m_column(new QVBoxLayout)
     , m_fade(new Animation(kFadeDuration, Animation::Repeat::Once, this, ticker))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
     auto *outer = new QVBoxLayout(content);
