@@ -85,13 +85,17 @@ FakeService::FakeService(QObject *parent)
 
 FakeService::Subscription FakeService::defaultSubscription()
 {
-    Subscription subscription;
-    const QByteArray links =
+    return subscriptionOf(
         "vless://0b1e7f8a-3c2d-4e5f-8a9b-1c2d3e4f5a6b@de.example.net:443?encryption=none&security=tls"
         "&sni=de.example.net&type=tcp#Almanya%2C%20Frankfurt\n"
         "trojan://fake-trojan-secret@nl.example.net:443?security=tls&sni=nl.example.net#Hollanda%2C%20Amsterdam\n"
         "vless://0b1e7f8a-3c2d-4e5f-8a9b-1c2d3e4f5a6b@us.example.net:443?encryption=none&security=tls"
-        "&sni=us.example.net&type=tcp#ABD%2C%20New%20York\n";
+        "&sni=us.example.net&type=tcp#ABD%2C%20New%20York\n");
+}
+
+FakeService::Subscription FakeService::subscriptionOf(const QByteArray &links)
+{
+    Subscription subscription;
     subscription.body = links.toBase64();
     const qint64 expire = QDateTime::currentSecsSinceEpoch() + 30 * 24 * 3600;
     subscription.headers = {

@@ -104,6 +104,8 @@ public:
     void clearOverrides();
     void setSubscription(Subscription subscription) { m_subscription = std::move(subscription); }
     static Subscription defaultSubscription();
+    // A document listing these share links (one a line), with the usual headers.
+    static Subscription subscriptionOf(const QByteArray &links);
     void setHasSubscription(bool has) { m_hasSubscription = has; }
     void setAnnouncement(std::optional<Json> announcement) { m_announcement = std::move(announcement); }
 

@@ -24,9 +24,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption journalOption(
         QStringLiteral("journal"), QStringLiteral("Append each request (method, path, body) to a file, one JSON line each."),
         QStringLiteral("file"));
+    const QCommandLineOption subscriptionOption(
+        QStringLiteral("subscription"),
+        QStringLiteral("Serve the share links in this file (one a line) in place of the example ones."),
+        QStringLiteral("file"));
     parser.addOption(portOption);
     parser.addOption(lifetimeOption);
     parser.addOption(journalOption);
+    parser.addOption(subscriptionOption);
     parser.process(app);
 
     bool portOk = false;
@@ -40,6 +45,14 @@ int main(int argc, char *argv[])
 
     morva::fake::FakeService service;
     service.setAccessTokenLifetime(std::chrono::seconds(lifetime));
+    if (parser.isSet(subscriptionOption)) {
+        QFile links(parser.value(subscriptionOption));
+        if (!links.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "morva-fake-service: cannot read the subscription %s\n", qPrintable(links.fileName()));
+            return 1;
+        }
+        service.setSubscription(morva::fake::FakeService::subscriptionOf(links.readAll()));
+    }
     QFile journal(parser.value(journalOption));
     if (parser.isSet(journalOption)) {
         if (!journal.open(QIODevice::WriteOnly | QIODevice::Append)) {
