@@ -1,7 +1,7 @@
 """Services of the test network, each run inside its namespace by the tests.
 
-    net_services.py target CERT KEY    HTTP and UDP echo on the target address, and
-                                       DNS over HTTPS on the DoH address
+    net_services.py target CERT KEY    HTTP, UDP echo and TCP echo on the target address,
+                                       and DNS over HTTPS on the DoH address
     net_services.py tls CERT KEY PORT  an HTTPS server on loopback (the handshake
                                        target of a Reality inbound)
 
@@ -73,6 +73,17 @@ def udp_echo(address, port):
         sock.sendto(f"peer {peer[0]} ".encode() + data, peer)
 
 
+class TcpEcho(socketserver.BaseRequestHandler):
+    def handle(self):
+        while data := self.request.recv(65536):
+            self.request.sendall(data)
+
+
+class EchoServer(socketserver.ThreadingTCPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
 def serve_all(servers):
     for server in servers[1:]:
         threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -84,7 +95,8 @@ def main(argv):
         cert, key = argv[2], argv[3]
         threading.Thread(target=udp_echo, args=(testnet.TARGET_ADDR, 7), daemon=True).start()
         serve_all([Server((testnet.TARGET_ADDR, 80), Handler),
-                   tls_server(testnet.DOH_ADDR, 443, cert, key)])
+                   tls_server(testnet.DOH_ADDR, 443, cert, key),
+                   EchoServer((testnet.TARGET_ADDR, 7), TcpEcho)])
     elif argv[1:2] == ["tls"] and len(argv) == 5:
         serve_all([tls_server("127.0.0.1", int(argv[4]), argv[2], argv[3])])
     else:

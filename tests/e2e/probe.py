@@ -4,10 +4,16 @@
     probe.py udp HOST PORT       the reply to one datagram
     probe.py dns SERVER NAME     the A addresses a DNS server gives for NAME
     probe.py tcp HOST PORT       whether a TCP connection opens
+    probe.py rtt HOST PORT N     N round trips of one byte over one TCP connection to an
+                                 echo service: the median and 99th percentile in microseconds
+    probe.py first-byte URL S    tries URL every 20 ms for S seconds; prints the monotonic
+                                 clock when the first answer came
 """
 
 import socket
+import statistics
 import sys
+import time
 import urllib.request
 
 import dnswire
@@ -33,6 +39,30 @@ def main(argv):
     elif argv[1:2] == ["tcp"] and len(argv) == 4:
         socket.create_connection((argv[2], int(argv[3])), timeout=TIMEOUT).close()
         print("open")
+    elif argv[1:2] == ["rtt"] and len(argv) == 5:
+        with socket.create_connection((argv[2], int(argv[3])), timeout=TIMEOUT) as sock:
+            sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+            samples = []
+            for _ in range(int(argv[4])):
+                start = time.perf_counter_ns()
+                sock.sendall(b"x")
+                if sock.recv(1) != b"x":
+                    sys.exit("the echo broke off")
+                samples.append((time.perf_counter_ns() - start) / 1000)
+        samples.sort()
+        print(f"{statistics.median(samples):.0f} {samples[int(len(samples) * 0.99) - 1]:.0f}")
+    elif argv[1:2] == ["first-byte"] and len(argv) == 4:
+        opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+        deadline = time.monotonic() + float(argv[3])
+        while time.monotonic() < deadline:
+            try:
+                with opener.open(argv[2], timeout=0.02) as response:
+                    response.read()
+                print(f"{time.monotonic():.6f}")
+                return
+            except OSError:
+                time.sleep(0.02)
+        sys.exit("no answer")
     else:
         sys.exit(__doc__)
 
