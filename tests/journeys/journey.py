@@ -368,18 +368,29 @@ class Journey:
     def fail(self, text):
         raise JourneyFailed(text)
 
+    def checkpoint(self, name):
+        """For a journey run by a driver that checks what the screen cannot show (traffic
+        through the tunnel): says "checkpoint <name>" on standard output and waits for the
+        driver's verdict on standard input, "ok" or what it found wrong."""
+        print("checkpoint %s" % name, flush=True)
+        verdict = sys.stdin.readline().strip()
+        if verdict != "ok":
+            self.fail("at the checkpoint %r the driver found: %s" % (name, verdict or "nothing (it has gone)"))
+
     # -- parts --------------------------------------------------------------
 
-    def start_service(self):
+    def start_service(self, subscription=None):
+        """The stand-in service; with a subscription file, it lists that file's share links."""
         base_url = os.environ["MORVA_API_BASE_URL"]
         address = urllib.parse.urlsplit(base_url)
         if address.hostname not in ("127.0.0.1", "localhost") or address.port is None:
             raise SkipJourney("the program is built for the service at %s, not a local stand-in" % base_url)
         journal = self.out / "service-requests.jsonl"
         journal.unlink(missing_ok=True)
-        process = subprocess.Popen([os.environ["MORVA_FAKE_SERVICE"], "--port", str(address.port),
-                                    "--journal", str(journal)],
-                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        arguments = [os.environ["MORVA_FAKE_SERVICE"], "--port", str(address.port), "--journal", str(journal)]
+        if subscription is not None:
+            arguments += ["--subscription", str(subscription)]
+        process = subprocess.Popen(arguments, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         service = Service(process, base_url, journal)
         self._parts.append(service)
         first = process.stdout.readline()
