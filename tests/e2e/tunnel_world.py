@@ -8,6 +8,7 @@ Programs come from the environment: MORVA_SINGBOX, MORVA_E2E_HELPER, MORVA_CLI.
 
 import os
 import shutil
+import sys
 import tempfile
 
 import testnet
@@ -23,6 +24,15 @@ def program(variable):
     if not path or not os.access(path, os.X_OK):
         raise AssertionError(f"{variable} must name the program (CTest sets it); got {path!r}")
     return path
+
+
+def require_root():
+    """Ends a test that is not run as root: as a failure where the run asks for the
+    root tests (MORVA_REQUIRE_ROOT_TESTS=1), as a skip otherwise."""
+    if os.geteuid() == 0:
+        return
+    print("the test network needs root")
+    sys.exit(1 if os.environ.get("MORVA_REQUIRE_ROOT_TESTS") == "1" else 77)
 
 
 class TunnelWorld:
@@ -89,6 +99,9 @@ class TunnelWorld:
 
     def cli_run(self, *args, check=True):
         return self.net.client.run(self.cli, *args, "--socket", self.socket, check=check, timeout=90)
+
+    def tun_present(self):
+        return self.net.client.run("ip", "link", "show", TUN, check=False).returncode == 0
 
     def singbox_pid(self):
         with open(os.path.join(self.support, "singbox.pid")) as f:
