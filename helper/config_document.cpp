@@ -4,7 +4,7 @@ namespace morva::helper {
 
 using Json = nlohmann::ordered_json;
 
-nlohmann::ordered_json buildConfig(const nlohmann::ordered_json& outbound)
+nlohmann::ordered_json buildConfig(const nlohmann::ordered_json& outbound, const std::optional<ClashApiAccess>& clashApi)
 {
     Json remoteDns = {{"tag", "remote"}, {"type", "https"}, {"server", "1.1.1.1"}, {"detour", "proxy"}};
     Json localDns = {{"tag", "local"}, {"type", "udp"}, {"server", "1.1.1.1"}};
@@ -26,7 +26,7 @@ nlohmann::ordered_json buildConfig(const nlohmann::ordered_json& outbound)
         Json{{"ip_is_private", true}, {"outbound", "direct"}},
     });
 
-    return Json{
+    Json document{
         {"log", {{"level", "warn"}}},
         {"dns", {{"servers", Json::array({remoteDns, localDns})}, {"final", "remote"}, {"strategy", "prefer_ipv4"}}},
         {"inbounds", Json::array({tun})},
@@ -37,6 +37,12 @@ nlohmann::ordered_json buildConfig(const nlohmann::ordered_json& outbound)
           {"final", "proxy"},
           {"auto_detect_interface", true}}},
     };
+    if (clashApi) {
+        const Json api{{"external_controller", "127.0.0.1:" + std::to_string(clashApi->port)},
+                       {"secret", clashApi->secret}};
+        document["experimental"] = Json{{"clash_api", api}};
+    }
+    return document;
 }
 
 } // namespace morva::helper

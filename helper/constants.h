@@ -23,5 +23,7 @@ inline constexpr std::array<std::string_view, 4> kAllowedOutbounds = {
 inline constexpr std::size_t kMaxLineBytes = 1025;
 inline constexpr long long kMaxPayloadBytes = 4'000'000;
 inline constexpr std::size_t kReadChunkBytes = 8192;
+// The largest tunnel document: the largest outbound and the fixed members around it.
+inline constexpr std::size_t kMaxDocumentBytes = kMaxPayloadBytes + 64 * 1024;
 
 } // namespace morva::helper

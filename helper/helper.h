@@ -44,6 +44,9 @@ public:
     // HelperOptions::installOwner or can be written by its group or others.
     std::string start(std::string_view outboundJSON);
     std::string stop();
+    // "OK <upload> <download>": the bytes the running sing-box has carried; "ERR
+    // not_running" without a tunnel, "ERR traffic_unavailable" when it does not tell.
+    std::string traffic();
     std::optional<pid_t> readPid() const;
     void writePid(pid_t pid) const;
 

@@ -33,6 +33,8 @@ struct HelperTimings {
     // separately to take the reply. Connections are served one at a time, so this
     // bounds how long a silent or slow client can keep everyone else waiting.
     std::chrono::milliseconds connectionDeadline{2000};
+    // How long sing-box's clash API has to answer TRAFFIC.
+    std::chrono::milliseconds clashApiDeadline{1000};
     // The clock of connectionDeadline; empty: the steady clock.
     TimeSource now;
     // Waits between two socket attempts; empty: the thread sleeps.

@@ -166,6 +166,9 @@ void Helper::handle(int fd)
     case Verb::Stop:
         _reply(fd, stop());
         return;
+    case Verb::Traffic:
+        _reply(fd, traffic());
+        return;
     case Verb::Start: {
         const std::optional<std::int64_t> length = parseStartLength(request.argument);
         if (!length) {

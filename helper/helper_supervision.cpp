@@ -1,6 +1,7 @@
 #include "helper.h"
 
 #include "config_document.h"
+#include "constants.h"
 #include "file_io.h"
 #include "outbound_filter.h"
 #include "text.h"
@@ -31,7 +32,8 @@ std::string Helper::start(std::string_view outboundJSON)
 
     std::string document;
     try {
-        document = buildConfig(check.outbound).dump();
+        // Without a port or secret sing-box still runs; only its counters stay unknown.
+        document = buildConfig(check.outbound, newClashApiAccess()).dump();
     } catch (const std::exception&) {
         return "ERR write_config";
     }
@@ -49,6 +51,23 @@ std::string Helper::start(std::string_view outboundJSON)
     writePid(process->pid());
     m_child = std::move(process);
     return "OK";
+}
+
+std::string Helper::traffic()
+{
+    if (!isTunnelRunning())
+        return "ERR not_running";
+    const std::optional<std::string> text = readSmallFile(m_paths.configPath, kMaxDocumentBytes);
+    const nlohmann::json document =
+        text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json(nlohmann::json::value_t::discarded);
+    const std::optional<ClashApiAccess> access = clashApiAccessOf(document);
+    if (!access)
+        return "ERR traffic_unavailable";
+    const std::optional<TrafficTotals> totals =
+        readTrafficTotals(*access, Deadline(m_options.timings.now, m_options.timings.clashApiDeadline));
+    if (!totals)
+        return "ERR traffic_unavailable";
+    return "OK " + std::to_string(totals->upload) + " " + std::to_string(totals->download);
 }
 
 std::string Helper::stop()

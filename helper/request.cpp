@@ -30,6 +30,8 @@ RequestLine parseRequestLine(std::string_view line)
         request.verb = Verb::Stop;
     else if (verb == "START")
         request.verb = Verb::Start;
+    else if (verb == "TRAFFIC")
+        request.verb = Verb::Traffic;
     return request;
 }
 

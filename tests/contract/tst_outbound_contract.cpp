@@ -121,7 +121,7 @@ void OutboundContractTest::daemonAcceptsWhatTheClientProduces()
     QCOMPARE(QByteArray::fromStdString(nlohmann::json::parse(check.outbound.dump()).dump()),
              QByteArray::fromStdString(nlohmann::json::parse(payload.toStdString()).dump()));
     // sing-box itself takes the document the daemon would write around it.
-    const QString refusal = singboxRefusal(QByteArray::fromStdString(helper::buildConfig(check.outbound).dump()));
+    const QString refusal = singboxRefusal(QByteArray::fromStdString(helper::buildConfig(check.outbound, helper::newClashApiAccess()).dump()));
     QVERIFY2(refusal.isEmpty(), qPrintable(refusal + QStringLiteral("\n") + QString::fromUtf8(payload)));
 }
 

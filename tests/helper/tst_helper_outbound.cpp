@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace morva::helper;
@@ -127,7 +128,7 @@ void TestHelperOutbound::documentShape()
 
     const Json doc = readDocument(folder);
     QVERIFY(doc.is_object());
-    QCOMPARE(doc.size(), 5u);
+    QCOMPARE(doc.size(), 6u);
     COMPARE_JSON(doc["log"], Json({{"level", "warn"}}));
 
     const Json expectedDns = {
@@ -162,6 +163,18 @@ void TestHelperOutbound::documentShape()
         {"final", "proxy"},
         {"auto_detect_interface", true}};
     COMPARE_JSON(doc["route"], expectedRoute);
+
+    // The clash API answers on loopback only, behind a secret made for each start.
+    const Json api = doc["experimental"]["clash_api"];
+    QCOMPARE(doc["experimental"].size(), 1u);
+    QCOMPARE(api.size(), 2u);
+    const QString controller = QString::fromStdString(api.value("external_controller", ""));
+    QVERIFY2(QRegularExpression(QStringLiteral("^127\\.0\\.0\\.1:[1-9][0-9]{0,4}$")).match(controller).hasMatch(),
+             qPrintable(controller));
+    const QString secret = QString::fromStdString(api.value("secret", ""));
+    QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{48}$")).match(secret).hasMatch(), qPrintable(secret));
+    QCOMPARE(sendRequest(folder.paths().socketPath, startRequest(payload)), kAccepted);
+    QVERIFY(readDocument(folder)["experimental"]["clash_api"]["secret"] != api["secret"]);
 }
 
 QTEST_GUILESS_MAIN(TestHelperOutbound)

@@ -59,9 +59,9 @@ std::string inheritedSockets()
 
 bool hasDocumentShape(const nlohmann::json& doc)
 {
-    if (!doc.is_object() || doc.size() != 5)
+    if (!doc.is_object() || doc.size() != 6)
         return false;
-    for (const char* key : {"log", "dns", "inbounds", "outbounds", "route"})
+    for (const char* key : {"log", "dns", "inbounds", "outbounds", "route", "experimental"})
         if (!doc.contains(key))
             return false;
     const auto& outbounds = doc["outbounds"];

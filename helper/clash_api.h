@@ -1,0 +1,36 @@
+#pragma once
+
+#include "socket_io.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace morva::helper {
+
+// Where the running sing-box answers its clash API: a port on 127.0.0.1 and a secret
+// that only the daemon knows. Both live in the root-only document and nowhere else.
+struct ClashApiAccess {
+    int port = 0;
+    std::string secret;
+};
+
+// A free loopback port and a fresh random secret; nothing when the system has
+// neither to give.
+std::optional<ClashApiAccess> newClashApiAccess();
+
+// The access written into a tunnel document, or nothing when it has none.
+std::optional<ClashApiAccess> clashApiAccessOf(const nlohmann::json& document);
+
+struct TrafficTotals {
+    std::int64_t upload = 0;
+    std::int64_t download = 0;
+};
+
+// The bytes sing-box has carried since it started, from its clash API; nothing when
+// it does not answer in time or answers something else.
+std::optional<TrafficTotals> readTrafficTotals(const ClashApiAccess& access, const Deadline& deadline);
+
+} // namespace morva::helper
