@@ -9,8 +9,9 @@ Command parseCommand();
 // morvavpn-cli outbound LINK | --json FILE
 Command outboundCommand();
 
-// morvavpn-cli status | connect (LINK | --json FILE) | disconnect, against the installed helper
+// morvavpn-cli status | traffic | connect (LINK | --json FILE) | disconnect, against the installed helper
 Command statusCommand();
+Command trafficCommand();
 Command connectCommand();
 Command disconnectCommand();
 

@@ -73,6 +73,22 @@ int runStatus(const Command &command, const QStringList &arguments)
     return reply.startsWith(QLatin1String("ERR ")) ? kFailure : kSuccess;
 }
 
+int runTraffic(const Command &command, const QStringList &arguments)
+{
+    const std::variant<QString, int> socket = socketOnlyArguments(command, arguments);
+    if (const int *status = std::get_if<int>(&socket))
+        return *status;
+    HelperClient helper(std::get<QString>(socket));
+    const std::variant<TrafficTotals, QString> reply = QCoro::waitFor(helper.traffic());
+    if (const QString *failure = std::get_if<QString>(&reply)) {
+        printOut(failure->toUtf8());
+        return kFailure;
+    }
+    const TrafficTotals &totals = std::get<TrafficTotals>(reply);
+    printOut("upload " + QByteArray::number(totals.upload) + " download " + QByteArray::number(totals.download));
+    return kSuccess;
+}
+
 int runConnect(const Command &command, const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -127,6 +143,12 @@ Command statusCommand()
 {
     return makeCommand(QStringLiteral("status"), QStringLiteral("[--socket PATH]"),
                        QStringLiteral("Print the helper's answer: RUNNING, STOPPED or its ERR text."), runStatus);
+}
+
+Command trafficCommand()
+{
+    return makeCommand(QStringLiteral("traffic"), QStringLiteral("[--socket PATH]"),
+                       QStringLiteral("Print the bytes the running tunnel has sent and received."), runTraffic);
 }
 
 Command connectCommand()

@@ -6,7 +6,8 @@
                                        target of a Reality inbound)
 
 The HTTP and UDP services answer with the address the request came from, so a
-test can tell whether it went through the proxy.
+test can tell whether it went through the proxy. GET /bytes/N answers N bytes and
+POST /upload the number of bytes it took, for tests that count traffic.
 """
 
 import http.server
@@ -37,12 +38,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.path.startswith("/dns-query?dns="):
             query = dnswire.b64url_decode(self.path.split("=", 1)[1])
             return self._send(dnswire.answer(query), "application/dns-message")
+        if self.path.startswith("/bytes/"):
+            return self._send(b"x" * int(self.path[len("/bytes/"):]), "application/octet-stream")
         self._send(f"peer {self.client_address[0]}\n".encode())
 
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
-        query = self.rfile.read(length)
-        self._send(dnswire.answer(query), "application/dns-message")
+        body = self.rfile.read(length)
+        if self.path == "/upload":
+            return self._send(str(len(body)).encode())
+        self._send(dnswire.answer(body), "application/dns-message")
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):

@@ -1,6 +1,7 @@
 """Checks run inside the client namespace; each prints what it got, or fails.
 
     probe.py http URL            the body of a GET
+    probe.py upload URL N        POSTs N bytes; prints the answer
     probe.py udp HOST PORT       the reply to one datagram
     probe.py dns SERVER NAME     the A addresses a DNS server gives for NAME
     probe.py tcp HOST PORT       whether a TCP connection opens
@@ -25,6 +26,11 @@ def main(argv):
     if argv[1:2] == ["http"] and len(argv) == 3:
         opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
         with opener.open(argv[2], timeout=TIMEOUT) as response:
+            sys.stdout.write(response.read().decode(errors="replace"))
+    elif argv[1:2] == ["upload"] and len(argv) == 4:
+        opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+        request = urllib.request.Request(argv[2], data=b"u" * int(argv[3]), method="POST")
+        with opener.open(request, timeout=TIMEOUT) as response:
             sys.stdout.write(response.read().decode())
     elif argv[1:2] == ["udp"] and len(argv) == 4:
         with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sock:

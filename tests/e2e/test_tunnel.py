@@ -71,11 +71,32 @@ class TunnelTest(unittest.TestCase):
                     self.disconnect()
                 self.assert_tunnel_gone()
 
+    def traffic(self):
+        words = self.cli_run("traffic").stdout.split()
+        self.assertEqual((words[0], words[2]), ("upload", "download"), words)
+        return int(words[1]), int(words[3])
+
+    def test_traffic_counters_follow_the_bytes_through_the_tunnel(self):
+        size = 4_000_000
+        self.connect(self.links["vless-ws-tls"])
+        try:
+            before = self.traffic()
+            self.assertEqual(len(self.probe("http", f"http://{testnet.TARGET_ADDR}/bytes/{size}").stdout), size)
+            self.assertEqual(self.probe("upload", f"http://{testnet.TARGET_ADDR}/upload", str(size)).stdout, str(size))
+            # Each transfer adds its request or answer headers, well under one percent.
+            wait_until(lambda: all(after - start >= size for after, start in zip(self.traffic(), before)),
+                       "the counters to take in both transfers", timeout=2)
+            for after, start in zip(self.traffic(), before):
+                self.assertLess(after - start, size * 1.02)
+        finally:
+            self.disconnect()
+
     def test_killed_singbox_is_reported_stopped_and_a_new_connect_works(self):
         link = self.links["shadowsocks-2022"]
         self.connect(link)
         os.kill(self.world.singbox_pid(), signal.SIGKILL)
         wait_until(lambda: self.cli_run("status").stdout.strip() == "STOPPED", "STATUS to answer STOPPED")
+        self.assertEqual(self.cli_run("traffic", check=False).stdout.strip(), "ERR not_running")
         self.connect(link)
         try:
             self.assert_through_proxy()

@@ -187,6 +187,43 @@ private slots:
         QVERIFY(!scriptedEngine.runningCheckPending());
     }
 
+    // While the tunnel is up, each counter reading is a connected record with the
+    // figures; a reading the daemon cannot give changes nothing, and a tunnel that
+    // has gone by itself ends in an error.
+    void trafficFiguresWhileConnectedAndAnEndedTunnel()
+    {
+        ScriptedHelperServer server;
+        QList<QByteArray> trafficReplies{"OK 100 200\n", "ERR traffic_unavailable\n", "ERR unknown_verb\n",
+                                         "OK 300 9000000000\n", "ERR not_running\n"};
+        server.reply = [&](const QByteArray &request) {
+            if (request.startsWith("START "))
+                return QByteArrayLiteral("OK\n");
+            if (request == "STATUS\n")
+                return QByteArrayLiteral("RUNNING\n");
+            return trafficReplies.isEmpty() ? QByteArrayLiteral("ERR not_running\n") : trafficReplies.takeFirst();
+        };
+        HelperClient scripted(server.path());
+        DesktopEngineTimings timings = fastEngineTimings();
+        timings.trafficInterval = 10ms;
+        VpnEngineDesktop scriptedEngine(scripted, noPayload(), timings);
+        QSignalSpy records(&scriptedEngine, &VpnEngineApi::statusStream);
+
+        QVERIFY(!QCoro::waitFor(scriptedEngine.connect(profileTo(QStringLiteral("eu1.example.net")))).has_value());
+        QTRY_COMPARE(records.count(), 5);
+        QCOMPARE(states(records), (QList<EngineState>{EngineState::connecting, EngineState::connected,
+                                                      EngineState::connected, EngineState::connected,
+                                                      EngineState::error}));
+        const auto figures = [&](int index) {
+            const auto record = records.at(index).first().value<EngineStatus>();
+            return std::pair{record.uploadBytes, record.downloadBytes};
+        };
+        QCOMPARE(figures(1), (std::pair<std::int64_t, std::int64_t>{0, 0}));
+        QCOMPARE(figures(2), (std::pair<std::int64_t, std::int64_t>{100, 200}));
+        QCOMPARE(figures(3), (std::pair<std::int64_t, std::int64_t>{300, 9'000'000'000}));
+        QCOMPARE(figures(4), (std::pair<std::int64_t, std::int64_t>{0, 0}));
+        QVERIFY(trafficReplies.isEmpty());
+    }
+
     void aFailedInstallationIsPermissionDenied()
     {
         // No daemon listens, and there is nothing to install.

@@ -265,7 +265,8 @@ private slots:
         QCOMPARE(provider->connectedAt().has_value(), state == VpnState::connected);
     }
 
-    void aRepeatedConnectedReportKeepsTheStartTime()
+    // Later connected reports carry the tunnel's byte counters.
+    void aRepeatedConnectedReportKeepsTheStartTimeAndShowsTheFigures()
     {
         QDateTime clock = QDateTime::currentDateTime();
         auto timings = fastTimings();
@@ -275,9 +276,11 @@ private slots:
         connectUp();
         const QDateTime startedAt = *provider->connectedAt();
         clock = clock.addSecs(90);
-        engine->report(EngineState::connected);
+        emit engine->statusStream(EngineStatus{EngineState::connected, 1'500, 6'400'000'000, {}});
         QCOMPARE(*provider->connectedAt(), startedAt);
         QCOMPARE(provider->connectionDuration(), 90'000ms);
+        QCOMPARE(provider->uploadBytes(), 1'500);
+        QCOMPARE(provider->downloadBytes(), 6'400'000'000);
     }
 
     void disconnectEndsDisconnectedWhateverTheEngineSays()

@@ -225,8 +225,8 @@ void VpnProvider::_onEngineStatus(const EngineStatus &record)
     case EngineState::connected:
         if (!m_connectedAt)
             m_connectedAt = m_timings.now();
-        m_uploadBytes = 0;
-        m_downloadBytes = 0;
+        m_uploadBytes = record.uploadBytes;
+        m_downloadBytes = record.downloadBytes;
         m_state = VpnState::connected;
         break;
     case EngineState::disconnecting:

@@ -56,6 +56,28 @@ QCoro::Task<QString> HelperClient::stop()
     co_return co_await _send("STOP\n", std::nullopt, m_limits.stop);
 }
 
+QCoro::Task<std::variant<TrafficTotals, QString>> HelperClient::traffic()
+{
+    const QString reply = co_await _send("TRAFFIC\n", std::nullopt, m_limits.traffic);
+    if (const std::optional<TrafficTotals> totals = parseTraffic(reply))
+        co_return *totals;
+    co_return reply.startsWith(QLatin1String("ERR ")) ? reply : QStringLiteral("ERR malformed");
+}
+
+std::optional<TrafficTotals> HelperClient::parseTraffic(const QString &reply)
+{
+    const QStringList parts = reply.split(QLatin1Char(' '));
+    if (parts.size() != 3 || parts[0] != QLatin1String("OK"))
+        return std::nullopt;
+    bool uploadOk = false;
+    bool downloadOk = false;
+    const qint64 upload = parts[1].toLongLong(&uploadOk);
+    const qint64 download = parts[2].toLongLong(&downloadOk);
+    if (!uploadOk || !downloadOk || upload < 0 || download < 0)
+        return std::nullopt;
+    return TrafficTotals{upload, download};
+}
+
 QCoro::Task<QString> HelperClient::_send(QByteArray request, std::optional<QByteArray> payload,
                                          std::chrono::milliseconds timeout)
 {

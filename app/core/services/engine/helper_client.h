@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <optional>
+#include <variant>
 
 namespace morva {
 
@@ -19,6 +20,13 @@ struct HelperClientLimits {
     std::chrono::milliseconds status{4000};
     std::chrono::milliseconds start{30000};
     std::chrono::milliseconds stop{10000};
+    std::chrono::milliseconds traffic{4000};
+};
+
+// Bytes sent and received through the tunnel since sing-box started.
+struct TrafficTotals {
+    qint64 upload = 0;
+    qint64 download = 0;
 };
 
 // What a ping found at the helper's socket.
@@ -48,6 +56,12 @@ public:
     // Sends "START <bytes>\n" and the UTF-8 outbound document.
     QCoro::Task<QString> start(QString outboundJson);
     QCoro::Task<QString> stop();
+    // The bytes the running tunnel has carried, or the daemon's reason ("ERR …")
+    // when it tells none; "ERR malformed" for an answer without two counters.
+    QCoro::Task<std::variant<TrafficTotals, QString>> traffic();
+
+    // "OK <upload> <download>" as counters; nothing for any other text.
+    static std::optional<TrafficTotals> parseTraffic(const QString &reply);
 
 private:
     QCoro::Task<QString> _send(QByteArray request, std::optional<QByteArray> payload,

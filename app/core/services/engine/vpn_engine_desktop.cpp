@@ -19,12 +19,17 @@ VpnEngineDesktop::VpnEngineDesktop(HelperClient &helper, HelperInstallSource ins
         // Runs on its own; every step after a wait checks the generation.
         [[maybe_unused]] auto check = _checkRunning(m_pollGeneration, m_pollTries);
     });
+    m_trafficTimer.setInterval(m_timings.trafficInterval);
+    QObject::connect(&m_trafficTimer, &QTimer::timeout, this, [this] {
+        [[maybe_unused]] auto read = _readTraffic(m_generation);
+    });
 }
 
 QCoro::Task<EngineFailure> VpnEngineDesktop::connect(VpnProfile profile)
 {
     const std::int64_t generation = ++m_generation;
     m_pollTimer.stop();
+    _stopTraffic();
     _emit(EngineState::connecting);
 
     QString outbound;
@@ -50,6 +55,7 @@ QCoro::Task<> VpnEngineDesktop::disconnect()
 {
     ++m_generation;
     m_pollTimer.stop();
+    _stopTraffic();
     _emit(EngineState::disconnecting);
 
     QPointer<VpnEngineDesktop> self(this);
@@ -74,6 +80,7 @@ void VpnEngineDesktop::dispose()
 {
     ++m_generation;
     m_pollTimer.stop();
+    _stopTraffic();
     m_feedClosed = true;
 }
 
@@ -96,9 +103,43 @@ QCoro::Task<> VpnEngineDesktop::_checkRunning(std::int64_t generation, int tries
     if (running) {
         m_startedAt = m_timings.now();
         _emit(EngineState::connected);
+        m_trafficTimer.start();
     } else if (tries + 1 < m_timings.pollTries) {
         _pollUntilRunning(generation, tries + 1);
     } else {
+        _emit(EngineState::error);
+    }
+}
+
+void VpnEngineDesktop::_stopTraffic()
+{
+    m_trafficTimer.stop();
+    m_traffic = {};
+}
+
+QCoro::Task<> VpnEngineDesktop::_readTraffic(std::int64_t generation)
+{
+    // A daemon slower than the interval gets one request at a time.
+    if (m_trafficReading)
+        co_return;
+    m_trafficReading = true;
+    QPointer<VpnEngineDesktop> self(this);
+    const std::variant<TrafficTotals, QString> reply = co_await m_helper.traffic();
+    if (!self)
+        co_return;
+    m_trafficReading = false;
+    if (m_generation != generation || !m_trafficTimer.isActive())
+        co_return;
+    if (const TrafficTotals *totals = std::get_if<TrafficTotals>(&reply)) {
+        m_traffic = *totals;
+        _emit(EngineState::connected);
+        co_return;
+    }
+    // Anything else (an older daemon, a sing-box that does not tell) leaves the
+    // figures as they were; only a tunnel that has gone ends the connection.
+    if (std::get<QString>(reply) == QLatin1String("ERR not_running")) {
+        _stopTraffic();
+        m_startedAt.reset();
         _emit(EngineState::error);
     }
 }
@@ -107,7 +148,7 @@ void VpnEngineDesktop::_emit(EngineState state)
 {
     if (m_feedClosed)
         return;
-    emit statusStream(EngineStatus{state, 0, 0, _elapsed()});
+    emit statusStream(EngineStatus{state, m_traffic.upload, m_traffic.download, _elapsed()});
 }
 
 QString VpnEngineDesktop::_elapsed() const

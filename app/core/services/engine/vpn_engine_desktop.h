@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/engine/helper_client.h"
 #include "services/engine/helper_install_script.h"
 #include "services/engine/vpn_engine.h"
 
@@ -13,12 +14,12 @@
 
 namespace morva {
 
-class HelperClient;
-
 // Polling and installation delays of the desktop engine; tests shorten them.
 struct DesktopEngineTimings {
     std::chrono::milliseconds pollInterval{1000};
     int pollTries = 30;
+    // How often the byte counters are read while the tunnel is up.
+    std::chrono::milliseconds trafficInterval{1000};
     int installPings = 10;
     std::chrono::milliseconds installPingGap{400};
     std::chrono::milliseconds fingerprintLimit{60000};
@@ -43,7 +44,9 @@ struct HelperInstallSource {
 
 // The desktop engine: hands the chosen server to the privileged helper daemon,
 // polls until sing-box runs, stops it again, and reports every change on
-// statusStream. Records always carry zero byte counters.
+// statusStream. While the tunnel is up it reads the daemon's byte counters every
+// trafficInterval and reports them in a connected record; when the daemon says
+// sing-box is no longer running, it reports an error.
 //
 // Overlapping calls are ordered by `generation`: connect, disconnect and
 // dispose increase it, and anything that resumes under an older value has no
@@ -72,6 +75,8 @@ private:
     QString _elapsed() const;
     void _pollUntilRunning(std::int64_t generation, int tries);
     QCoro::Task<> _checkRunning(std::int64_t generation, int tries);
+    void _stopTraffic();
+    QCoro::Task<> _readTraffic(std::int64_t generation);
 
     QCoro::Task<bool> _installHelper();
     std::optional<QString> _payloadDir() const;
@@ -86,6 +91,9 @@ private:
     int m_pollTries = 0;
     std::optional<QDateTime> m_startedAt;
     std::int64_t m_generation = 0;
+    QTimer m_trafficTimer;
+    bool m_trafficReading = false;
+    TrafficTotals m_traffic;
 };
 
 } // namespace morva
