@@ -1,5 +1,8 @@
 #include "config_document.h"
 
+#include "constants.h"
+#include "kill_switch.h"
+
 namespace morva::helper {
 
 using Json = nlohmann::ordered_json;
@@ -12,7 +15,7 @@ nlohmann::ordered_json buildConfig(const nlohmann::ordered_json& outbound, const
     Json tun = {
         {"type", "tun"},
         {"tag", "tun-in"},
-        {"interface_name", "utun225"},
+        {"interface_name", kTunInterface},
         {"address", Json::array({"172.19.0.1/30", "fdfe:dcba:9876::1/126"})},
         {"mtu", 1500},
         {"auto_route", true},
@@ -35,7 +38,8 @@ nlohmann::ordered_json buildConfig(const nlohmann::ordered_json& outbound, const
          {{"default_domain_resolver", {{"server", "local"}}},
           {"rules", rules},
           {"final", "proxy"},
-          {"auto_detect_interface", true}}},
+          {"auto_detect_interface", true},
+          {"default_mark", kSingboxRoutingMark}}},
     };
     if (clashApi) {
         const Json api{{"external_controller", "127.0.0.1:" + std::to_string(clashApi->port)},

@@ -16,6 +16,9 @@ inline const std::string kConfigPath = std::string(kSupportDir) + "/active.json"
 inline const std::string kSingboxPath = std::string(kSupportDir) + "/sing-box";
 inline const std::string kPidPath = std::string(kSupportDir) + "/singbox.pid";
 
+// The tunnel interface sing-box opens.
+inline constexpr std::string_view kTunInterface = "utun225";
+
 inline constexpr std::array<std::string_view, 4> kAllowedOutbounds = {
     "vless", "vmess", "trojan", "shadowsocks"};
 

@@ -47,6 +47,11 @@ public:
     // "OK <upload> <download>": the bytes the running sing-box has carried; "ERR
     // not_running" without a tunnel, "ERR traffic_unavailable" when it does not tell.
     std::string traffic();
+    // KILLSWITCH ON/OFF: remembers the choice in the support folder (so that a
+    // restarted daemon restores it) and applies it. "OK" or "ERR killswitch".
+    std::string setKillSwitch(bool on);
+    // At start: the firewall as the remembered choice says.
+    void restoreKillSwitch();
     std::optional<pid_t> readPid() const;
     void writePid(pid_t pid) const;
 
@@ -58,6 +63,7 @@ private:
     void _terminate(ProcessHandle& process) const;
     void _collectEndedChildren();
     Deadline _connectionDeadline() const;
+    std::string _killSwitchFlagPath() const;
 
     HelperPaths m_paths;
     HelperOptions m_options;

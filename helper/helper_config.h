@@ -52,6 +52,9 @@ struct HelperOptions {
     HelperTimings timings;
     ConsoleUserLookup consoleUser;
     LogSink log; // standard error when empty
+    // Puts the kill switch's firewall in place or takes it away (see kill_switch.h);
+    // empty: the system's firewall. Tests record the calls instead.
+    std::function<bool(bool on)> killSwitch;
     // Who must own the support folder and sing-box. The daemon runs sing-box as
     // root, so it refuses to while anyone else could replace it: the shipped
     // program passes root, tests running as an ordinary user pass themselves.

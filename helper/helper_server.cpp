@@ -77,6 +77,7 @@ void Helper::run()
     std::error_code ignored;
     std::filesystem::create_directories(m_paths.supportDir, ignored);
     ::signal(SIGPIPE, SIG_IGN);
+    restoreKillSwitch();
     const int listenFd = makeSocket();
     serve(listenFd, nullptr);
     std::_Exit(0); // serve() without a stop flag does not return
@@ -163,9 +164,22 @@ void Helper::handle(int fd)
     case Verb::Status:
         _reply(fd, isTunnelRunning() ? "RUNNING" : "STOPPED");
         return;
-    case Verb::Stop:
-        _reply(fd, stop());
+    case Verb::Stop: {
+        // Taken away before the answer, so that the client's next connection is free.
+        const std::string reply = stop();
+        setKillSwitch(false);
+        _reply(fd, reply);
         return;
+    }
+    case Verb::KillSwitch: {
+        const std::string_view argument = request.argument ? trimWhitespace(*request.argument) : std::string_view();
+        if (argument != "ON" && argument != "OFF") {
+            _reply(fd, "ERR bad_argument");
+            return;
+        }
+        _reply(fd, setKillSwitch(argument == "ON"));
+        return;
+    }
     case Verb::Traffic:
         _reply(fd, traffic());
         return;

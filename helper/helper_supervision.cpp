@@ -3,6 +3,7 @@
 #include "config_document.h"
 #include "constants.h"
 #include "file_io.h"
+#include "kill_switch.h"
 #include "outbound_filter.h"
 #include "text.h"
 
@@ -68,6 +69,31 @@ std::string Helper::traffic()
     if (!totals)
         return "ERR traffic_unavailable";
     return "OK " + std::to_string(totals->upload) + " " + std::to_string(totals->download);
+}
+
+std::string Helper::_killSwitchFlagPath() const { return m_paths.supportDir + "/killswitch"; }
+
+std::string Helper::setKillSwitch(bool on)
+{
+    const auto apply = m_options.killSwitch ? m_options.killSwitch : applyKillSwitch;
+    if (on) {
+        // Remembered first: a daemon that dies before the firewall is up restores it.
+        if (!replaceFileAtomically(_killSwitchFlagPath(), "on") || !apply(true))
+            return "ERR killswitch";
+        return "OK";
+    }
+    // Forgotten only once the firewall is gone, so that a failure is tried again at start.
+    if (!apply(false))
+        return "ERR killswitch";
+    ::unlink(_killSwitchFlagPath().c_str());
+    return "OK";
+}
+
+void Helper::restoreKillSwitch()
+{
+    const auto apply = m_options.killSwitch ? m_options.killSwitch : applyKillSwitch;
+    struct stat flag {};
+    apply(::lstat(_killSwitchFlagPath().c_str(), &flag) == 0);
 }
 
 std::string Helper::stop()

@@ -32,6 +32,8 @@ RequestLine parseRequestLine(std::string_view line)
         request.verb = Verb::Start;
     else if (verb == "TRAFFIC")
         request.verb = Verb::Traffic;
+    else if (verb == "KILLSWITCH")
+        request.verb = Verb::KillSwitch;
     return request;
 }
 

@@ -9,12 +9,16 @@
 //   "STOP" LF                                 "OK" LF
 //   "START <n>" LF, then n bytes of JSON      "OK" LF | "ERR <code>" LF
 //   "TRAFFIC" LF                              "OK <upload> <download>" LF | "ERR <code>" LF
+//   "KILLSWITCH ON" | "KILLSWITCH OFF" LF     "OK" LF | "ERR <code>" LF
+//
+// STOP is a deliberate disconnect: it also takes the kill switch away.
 //
 // Error codes: unauthorized (sent before anything is read), no_command,
 // unknown_verb, bad_length, short_read, bad_outbound, outbound_type, write_config,
 // singbox_missing, unsafe_install (the support folder or sing-box could be replaced
 // by someone other than root), spawn, not_running and traffic_unavailable (TRAFFIC
-// without a tunnel, or sing-box did not tell its byte counters). The daemon closes the connection after its
+// without a tunnel, or sing-box did not tell its byte counters), bad_argument and
+// killswitch (the firewall refused). The daemon closes the connection after its
 // reply.
 //
 // The request line is read one byte at a time so the START payload stays in the
@@ -27,7 +31,7 @@
 
 namespace morva::helper {
 
-enum class Verb { Ping, Status, Stop, Start, Traffic, Unknown };
+enum class Verb { Ping, Status, Stop, Start, Traffic, KillSwitch, Unknown };
 
 struct RequestLine {
     Verb verb = Verb::Unknown;

@@ -161,7 +161,8 @@ void TestHelperOutbound::documentShape()
         {"rules", Json::array({Json{{"action", "sniff"}}, Json{{"protocol", "dns"}, {"action", "hijack-dns"}},
                                Json{{"ip_is_private", true}, {"outbound", "direct"}}})},
         {"final", "proxy"},
-        {"auto_detect_interface", true}};
+        {"auto_detect_interface", true},
+        {"default_mark", 0x4d56}};
     COMPARE_JSON(doc["route"], expectedRoute);
 
     // The clash API answers on loopback only, behind a secret made for each start.

@@ -58,6 +58,9 @@ HelperOptions testOptions(HelperTimings timings)
     options.consoleUser = [self]() -> std::optional<uid_t> { return self; };
     options.installOwner = self;
     options.log = [](std::string_view) {};
+    // Never the machine's own firewall: tests that look at the kill switch read
+    // what the daemon asked for from killSwitchCalls().
+    options.killSwitch = [](bool) { return true; };
     return options;
 }
 
@@ -91,12 +94,29 @@ RunningHelper::RunningHelper(const HelperFolder& folder, HelperTimings timings) 
             return std::nullopt;
         return static_cast<uid_t>(value);
     };
+    options.killSwitch = [calls = m_killSwitchCalls](bool on) {
+        const std::lock_guard lock(calls->mutex);
+        calls->values.push_back(on);
+        return calls->succeed;
+    };
     m_helper = std::make_unique<Helper>(m_paths, std::move(options));
     m_listenFd = m_helper->makeSocket();
     m_thread = std::thread([this] { m_helper->serve(m_listenFd, &m_stop); });
 }
 
 RunningHelper::~RunningHelper() { shutDownAndStopTunnel(); }
+
+std::vector<bool> RunningHelper::killSwitchCalls() const
+{
+    const std::lock_guard lock(m_killSwitchCalls->mutex);
+    return m_killSwitchCalls->values;
+}
+
+void RunningHelper::setKillSwitchSucceeds(bool succeed)
+{
+    const std::lock_guard lock(m_killSwitchCalls->mutex);
+    m_killSwitchCalls->succeed = succeed;
+}
 
 void RunningHelper::shutDown()
 {

@@ -12,7 +12,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace morva::helper::test {
 
@@ -57,6 +59,10 @@ public:
     // -1: nobody at the console. At first the test's own user sits there, so a test
     // run by an ordinary user is served like a root one.
     void setConsoleUser(int uid) { m_consoleUid->store(uid); }
+    // What the daemon asked of the kill switch's firewall, in order (true: on); no
+    // firewall is touched. setKillSwitchSucceeds(false) makes the firewall refuse.
+    std::vector<bool> killSwitchCalls() const;
+    void setKillSwitchSucceeds(bool succeed);
     // Ends the serving thread without touching a running sing-box, as a killed daemon would.
     void shutDown();
     // Ends the serving thread and then stops any sing-box this daemon launched.
@@ -66,6 +72,12 @@ private:
     HelperPaths m_paths;
     std::shared_ptr<std::atomic<int>> m_consoleUid =
         std::make_shared<std::atomic<int>>(static_cast<int>(::geteuid()));
+    struct KillSwitchCalls {
+        std::mutex mutex;
+        std::vector<bool> values;
+        bool succeed = true;
+    };
+    std::shared_ptr<KillSwitchCalls> m_killSwitchCalls = std::make_shared<KillSwitchCalls>();
     std::unique_ptr<Helper> m_helper;
     std::atomic<bool> m_stop{false};
     int m_listenFd = -1;
