@@ -95,8 +95,15 @@ QCoro::Task<> AppMain::run()
         return std::make_unique<VpnProvider>(services.api.get(), services.engine.get(), services.storage,
                                              services.subscriptions.get());
     });
-    m_scope.registerFactory<SettingsProvider>(
-        [&services] { return std::make_unique<SettingsProvider>(*services.storage); });
+    m_scope.registerFactory<SettingsProvider>([&services] {
+        auto settings = std::make_unique<SettingsProvider>(*services.storage);
+        // The engine follows the kill-switch setting from its first reading on.
+        QObject::connect(settings.get(), &SettingsProvider::changed, services.engine.get(),
+                         [engine = services.engine.get(), source = settings.get()] {
+                             engine->setKillSwitch(source->killSwitch());
+                         });
+        return settings;
+    });
     m_scope.registerFactory<UrlLauncher>(
         [this] { return std::make_unique<UrlLauncher>(m_platform.urlOpener.get()); });
     m_scope.registerFactory<ImageLoader>([] {

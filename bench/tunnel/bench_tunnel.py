@@ -44,19 +44,6 @@ def rtt(world):
     return float(median), float(p99)
 
 
-class BarePath:
-    """The server namespace routes the client's packets itself while this lasts."""
-
-    def __init__(self, world):
-        self.server = world.net.server
-
-    def __enter__(self):
-        self.server.run("sysctl", "-qw", "net.ipv4.ip_forward=1")
-
-    def __exit__(self, *exc):
-        self.server.run("sysctl", "-qw", "net.ipv4.ip_forward=0")
-
-
 def forwarder_config(outbound):
     """sing-box without TUN: one local port forwarded to the target through the proxy."""
     return {"log": {"level": "warn"},
@@ -111,7 +98,7 @@ def main():
         net.start(net.target, ["iperf3", "-s", "-B", testnet.TARGET_ADDR, "-p", str(IPERF_PORT)], world.log("iperf3"))
         wait_until(lambda: world.probe("tcp", testnet.TARGET_ADDR, str(IPERF_PORT), ns=net.server,
                                        check=False).returncode == 0, "iperf3")
-        with BarePath(world):
+        with world.direct_path():
             bare_bits = iperf_bits(world, testnet.TARGET_ADDR, IPERF_PORT, args.seconds)
             bare_rtt = rtt(world)
         print(f"bare path: {bare_bits / 1e9:.2f} Gbit/s, rtt median {bare_rtt[0]:.0f} µs, p99 {bare_rtt[1]:.0f} µs")

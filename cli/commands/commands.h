@@ -9,9 +9,10 @@ Command parseCommand();
 // morvavpn-cli outbound LINK | --json FILE
 Command outboundCommand();
 
-// morvavpn-cli status | traffic | connect (LINK | --json FILE) | disconnect, against the installed helper
+// morvavpn-cli status | traffic | killswitch (on | off) | connect (LINK | --json FILE) | disconnect, against the installed helper
 Command statusCommand();
 Command trafficCommand();
+Command killSwitchCommand();
 Command connectCommand();
 Command disconnectCommand();
 

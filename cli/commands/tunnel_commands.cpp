@@ -89,6 +89,21 @@ int runTraffic(const Command &command, const QStringList &arguments)
     return kSuccess;
 }
 
+int runKillSwitch(const Command &command, const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    addSocketOption(parser);
+    if (const auto status = parseArguments(parser, command, arguments))
+        return *status;
+    const QStringList words = parser.positionalArguments();
+    if (words.size() != 1 || (words[0] != QLatin1String("on") && words[0] != QLatin1String("off")))
+        return usageError(command, QStringLiteral("takes on or off"));
+    HelperClient helper(parser.value(QStringLiteral("socket")));
+    const QString reply = QCoro::waitFor(helper.killSwitch(words[0] == QLatin1String("on")));
+    printOut(reply.toUtf8());
+    return reply == QLatin1String("OK") ? kSuccess : kFailure;
+}
+
 int runConnect(const Command &command, const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -149,6 +164,14 @@ Command trafficCommand()
 {
     return makeCommand(QStringLiteral("traffic"), QStringLiteral("[--socket PATH]"),
                        QStringLiteral("Print the bytes the running tunnel has sent and received."), runTraffic);
+}
+
+Command killSwitchCommand()
+{
+    return makeCommand(QStringLiteral("killswitch"), QStringLiteral("(on | off) [--socket PATH]"),
+                       QStringLiteral("Block everything outside the tunnel (on) until a disconnect, or stop "
+                                      "blocking (off)."),
+                       runKillSwitch);
 }
 
 Command connectCommand()

@@ -91,6 +91,35 @@ class TunnelTest(unittest.TestCase):
         finally:
             self.disconnect()
 
+    def test_kill_switch_holds_after_singbox_and_the_daemon_die(self):
+        server_port = str(PORTS["vmess-ws"])
+        with self.world.direct_path():
+            self.probe("tcp", testnet.TARGET_ADDR, "80")
+            self.assertEqual(self.cli_run("killswitch", "on").stdout.strip(), "OK")
+            self.connect(self.links["shadowsocks-2022"])
+            self.assert_through_proxy()
+            os.kill(self.world.singbox_pid(), signal.SIGKILL)
+            self.world.daemon.process.kill()
+            self.world.daemon.process.wait()
+            wait_until(lambda: not self.world.tun_present(), "the tunnel to go with sing-box")
+            # Nothing reaches the target directly; the local network stays open.
+            self.assertNotEqual(self.probe("tcp", testnet.TARGET_ADDR, "80", check=False).returncode, 0)
+            self.probe("tcp", testnet.SERVER_ADDR, server_port)
+            # A daemon that starts again keeps the block the user asked for.
+            self.world.start_daemon()
+            self.assertEqual(self.cli_run("status").stdout.strip(), "STOPPED")
+            self.assertNotEqual(self.probe("tcp", testnet.TARGET_ADDR, "80", check=False).returncode, 0)
+            # Turned off, the direct path works again.
+            self.assertEqual(self.cli_run("killswitch", "off").stdout.strip(), "OK")
+            self.probe("tcp", testnet.TARGET_ADDR, "80")
+            # On again, a deliberate disconnect takes the block away.
+            self.assertEqual(self.cli_run("killswitch", "on").stdout.strip(), "OK")
+            self.assertNotEqual(self.probe("tcp", testnet.TARGET_ADDR, "80", check=False).returncode, 0)
+            self.connect(self.links["shadowsocks-2022"])
+            self.disconnect()
+            self.probe("tcp", testnet.TARGET_ADDR, "80")
+        self.assertNotIn("morvavpn", self.net.client.run("nft", "list", "tables").stdout)
+
     def test_killed_singbox_is_reported_stopped_and_a_new_connect_works(self):
         link = self.links["shadowsocks-2022"]
         self.connect(link)

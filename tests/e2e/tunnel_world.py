@@ -6,6 +6,7 @@ the tunnel tests, the journey through the tunnel and the tunnel bench.
 Programs come from the environment: MORVA_SINGBOX, MORVA_E2E_HELPER, MORVA_CLI.
 """
 
+import contextlib
 import os
 import shutil
 import sys
@@ -77,14 +78,30 @@ class TunnelWorld:
         self.socket = os.path.join(self.support, "helper.sock")
         # sing-box trusts the run's CA through Go's SSL_CERT_FILE, inherited from
         # the daemon; the machine's trust store is left as it is.
-        self.daemon = net.start(net.client, [self._daemon_program, self.support], self.log("daemon"),
-                                env=dict(os.environ, SSL_CERT_FILE=self.ca))
-        wait_until(lambda: os.path.exists(self.socket), "the daemon's socket")
+        self.start_daemon()
         for name, port in PORTS.items():
             wait_until(lambda: self.probe("tcp", testnet.SERVER_ADDR, str(port), check=False).returncode == 0,
                        f"the {name} server")
         wait_until(lambda: self.probe("tcp", testnet.TARGET_ADDR, "80", ns=net.server, check=False).returncode == 0,
                    "the target")
+
+    def start_daemon(self):
+        """Starts the daemon (again, after it was killed) and waits for its socket."""
+        if os.path.exists(self.socket):
+            os.unlink(self.socket)
+        self.daemon = self.net.start(self.net.client, [self._daemon_program, self.support], self.log("daemon"),
+                                     env=dict(os.environ, SSL_CERT_FILE=self.ca))
+        wait_until(lambda: os.path.exists(self.socket), "the daemon's socket")
+
+    @contextlib.contextmanager
+    def direct_path(self):
+        """The server namespace routes the client's packets to the target itself while
+        this lasts: the path a machine without the tunnel would take."""
+        self.net.server.run("sysctl", "-qw", "net.ipv4.ip_forward=1")
+        try:
+            yield
+        finally:
+            self.net.server.run("sysctl", "-qw", "net.ipv4.ip_forward=0")
 
     def close(self):
         if os.path.exists(getattr(self, "socket", "")):

@@ -224,6 +224,46 @@ private slots:
         QVERIFY(trafficReplies.isEmpty());
     }
 
+    // With the kill switch on, the block goes up before the start; a block the
+    // daemon cannot raise fails the connect before anything starts; turning the
+    // switch off takes the block away at once, connected or not.
+    void killSwitchComesBeforeTheStart_data()
+    {
+        QTest::addColumn<QByteArray>("blockReply");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QList<QByteArray>>("requests");
+        QTest::newRow("block raised") << QByteArray("OK\n") << QString()
+                                      << QList<QByteArray>{"KILLSWITCH ON\n", "START", "KILLSWITCH OFF\n"};
+        QTest::newRow("block refused") << QByteArray("ERR killswitch\n")
+                                       << QStringLiteral("killswitch_failed:ERR killswitch")
+                                       << QList<QByteArray>{"KILLSWITCH ON\n", "KILLSWITCH OFF\n"};
+    }
+    void killSwitchComesBeforeTheStart()
+    {
+        QFETCH(QByteArray, blockReply);
+        QFETCH(QString, failure);
+        QFETCH(QList<QByteArray>, requests);
+        ScriptedHelperServer server;
+        QList<QByteArray> seen;
+        server.reply = [&](const QByteArray &request) {
+            seen << (request.startsWith("START ") ? QByteArray("START") : request);
+            if (request.startsWith("KILLSWITCH ON"))
+                return blockReply;
+            return request == "STATUS\n" ? QByteArrayLiteral("STOPPED\n") : QByteArrayLiteral("OK\n");
+        };
+        HelperClient scripted(server.path());
+        VpnEngineDesktop scriptedEngine(scripted, noPayload(), fastEngineTimings());
+        scriptedEngine.setKillSwitch(true);
+        QVERIFY(seen.isEmpty()); // nothing to block before a connection is wanted
+
+        const EngineFailure result = QCoro::waitFor(scriptedEngine.connect(profileTo(QStringLiteral("eu1.example.net"))));
+        QCOMPARE(result.value_or(QString()), failure);
+        scriptedEngine.setKillSwitch(false);
+        QTRY_COMPARE(seen.count(QByteArray("KILLSWITCH OFF\n")), 1);
+        seen.removeAll(QByteArray("STATUS\n"));
+        QCOMPARE(seen, requests);
+    }
+
     void aFailedInstallationIsPermissionDenied()
     {
         // No daemon listens, and there is nothing to install.

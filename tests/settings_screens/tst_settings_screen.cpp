@@ -93,7 +93,8 @@ private slots:
     void storedThemeSelectsItsSegment();
     void choosingAThemeRestylesTheWholeInterface();
     void choosingALanguageChangesEveryText();
-    void notificationsSwitchSurvivesARestart();
+    void switchesSurviveARestart_data();
+    void switchesSurviveARestart();
     void rowsWithoutADestinationOnlyReact();
     void controlsAreNamedAndReachableByKeyboard_data();
     void controlsAreNamedAndReachableByKeyboard();
@@ -103,9 +104,9 @@ void SettingsScreenTest::sectionTitlesAreUpperCasedAlike_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QStringList>("titles");
-    QTest::newRow("en") << "en" << QStringList{"APPEARANCE", "NOTIFICATIONS", "ABOUT"};
-    QTest::newRow("ru") << "ru" << QStringList{"ОФОРМЛЕНИЕ", "УВЕДОМЛЕНИЯ", "О ПРИЛОЖЕНИИ"};
-    QTest::newRow("tr") << "tr" << QStringList{"GÖRÜNÜM", "BILDIRIMLER", "HAKKINDA"};
+    QTest::newRow("en") << "en" << QStringList{"APPEARANCE", "CONNECTION", "NOTIFICATIONS", "ABOUT"};
+    QTest::newRow("ru") << "ru" << QStringList{"ОФОРМЛЕНИЕ", "ПОДКЛЮЧЕНИЕ", "УВЕДОМЛЕНИЯ", "О ПРИЛОЖЕНИИ"};
+    QTest::newRow("tr") << "tr" << QStringList{"GÖRÜNÜM", "BAĞLANTI", "BILDIRIMLER", "HAKKINDA"};
 }
 
 void SettingsScreenTest::sectionTitlesAreUpperCasedAlike()
@@ -197,8 +198,20 @@ void SettingsScreenTest::choosingALanguageChangesEveryText()
     QVERIFY(found);
 }
 
-void SettingsScreenTest::notificationsSwitchSurvivesARestart()
+void SettingsScreenTest::switchesSurviveARestart_data()
 {
+    QTest::addColumn<bool>("killSwitch"); // else the notifications switch
+    QTest::addColumn<bool>("onAtFirst");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("notifications") << false << true << QStringLiteral("Notifications");
+    QTest::newRow("kill switch") << true << false << QStringLiteral("Block traffic if the VPN drops");
+}
+
+void SettingsScreenTest::switchesSurviveARestart()
+{
+    QFETCH(bool, killSwitch);
+    QFETCH(bool, onAtFirst);
+    QFETCH(QString, name);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString file = folder.filePath(QStringLiteral("preferences.json"));
@@ -229,25 +242,32 @@ void SettingsScreenTest::notificationsSwitchSurvivesARestart()
         }
     };
 
+    const auto toggleOf = [killSwitch](const SettingsRoot &root) {
+        return killSwitch ? root.screen->killSwitchSwitch() : root.screen->notificationsSwitch();
+    };
+    const auto setting = [killSwitch](SettingsRoot &root) {
+        SettingsProvider &settings = root.scope.get<SettingsProvider>();
+        return killSwitch ? settings.killSwitch() : settings.notifications();
+    };
     {
         SettingsRoot first(file);
-        QCheckBox *toggle = first.screen->notificationsSwitch();
+        QCheckBox *toggle = toggleOf(first);
         QVERIFY(QTest::qWaitForWindowExposed(first.screen.get()));
-        QVERIFY(toggle->isChecked());
-        QCOMPARE(accessibleName(toggle), QStringLiteral("Notifications"));
+        QCOMPARE(toggle->isChecked(), onAtFirst);
+        QCOMPARE(accessibleName(toggle), name);
         QTest::mouseClick(toggle, Qt::LeftButton);
-        QTRY_VERIFY(!first.scope.get<SettingsProvider>().notifications());
-        QVERIFY(!toggle->isChecked());
+        QTRY_COMPARE(setting(first), !onAtFirst);
+        QCOMPARE(toggle->isChecked(), !onAtFirst);
     }
     {
         SettingsRoot second(file);
-        QVERIFY(!second.scope.get<SettingsProvider>().notifications());
-        QVERIFY(!second.screen->notificationsSwitch()->isChecked());
-        QTest::mouseClick(second.screen->notificationsSwitch(), Qt::LeftButton);
-        QTRY_VERIFY(second.scope.get<SettingsProvider>().notifications());
+        QCOMPARE(setting(second), !onAtFirst);
+        QCOMPARE(toggleOf(second)->isChecked(), !onAtFirst);
+        QTest::mouseClick(toggleOf(second), Qt::LeftButton);
+        QTRY_COMPARE(setting(second), onAtFirst);
     }
     SettingsRoot third(file);
-    QVERIFY(third.screen->notificationsSwitch()->isChecked());
+    QCOMPARE(toggleOf(third)->isChecked(), onAtFirst);
 }
 
 void SettingsScreenTest::rowsWithoutADestinationOnlyReact()
@@ -275,10 +295,12 @@ void SettingsScreenTest::controlsAreNamedAndReachableByKeyboard_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QStringList>("names");
     QTest::newRow("en") << "en"
-                        << QStringList{"Dark", "Light", "System", "TR", "EN", "RU", "Notifications",
+                        << QStringList{"Dark", "Light", "System", "TR", "EN", "RU", "Block traffic if the VPN drops",
+                                       "Notifications",
                                        "Rate the App", "Privacy Policy", "Terms of Use"};
     QTest::newRow("tr") << "tr"
-                        << QStringList{"Koyu", "Açık", "Sistem", "TR", "EN", "RU", "Bildirimler",
+                        << QStringList{"Koyu", "Açık", "Sistem", "TR", "EN", "RU", "VPN kesilirse trafiği engelle",
+                                       "Bildirimler",
                                        "Uygulamayı Puanla", "Gizlilik Politikası", "Kullanım Koşulları"};
 }
 
@@ -296,7 +318,7 @@ void SettingsScreenTest::controlsAreNamedAndReachableByKeyboard()
         controls << segment;
     for (QAbstractButton *segment : ui.screen->languageControl()->buttons())
         controls << segment;
-    controls << ui.screen->notificationsSwitch();
+    controls << ui.screen->killSwitchSwitch() << ui.screen->notificationsSwitch();
     for (ActionRow *row : ui.screen->actionRows())
         controls << row;
     QCOMPARE(controls.size(), names.size());

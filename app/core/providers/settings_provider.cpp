@@ -11,8 +11,7 @@ namespace {
 
 const QStringList kSupportedLanguages = {QStringLiteral("tr"), QStringLiteral("ru"),
                                          QStringLiteral("en")};
-const QStringList kStoredOnlyFlags = {QStringLiteral("auto_connect"), QStringLiteral("kill_switch"),
-                                      QStringLiteral("split_tunneling"),
+const QStringList kStoredOnlyFlags = {QStringLiteral("auto_connect"), QStringLiteral("split_tunneling"),
                                       QStringLiteral("biometric_auth")};
 
 bool isText(const QVariant &value)
@@ -88,6 +87,11 @@ QCoro::Task<void> SettingsProvider::load()
         if (!self)
             co_return;
         m_notifications = notifications.toBool();
+
+        const QVariant killSwitch = co_await m_storage.getSettingOr(QStringLiteral("kill_switch"), false);
+        if (!self)
+            co_return;
+        m_killSwitch = killSwitch.toBool();
     } catch (...) {
         // The fields keep what they reached; listeners still hear about it.
     }
@@ -111,6 +115,9 @@ QCoro::Task<void> SettingsProvider::update(Entries entries)
         } else if (key == QLatin1String("notifications")) {
             requireType(key, value, Expected::boolean);
             m_notifications = value.toBool();
+        } else if (key == QLatin1String("kill_switch")) {
+            requireType(key, value, Expected::boolean);
+            m_killSwitch = value.toBool();
         }
         co_await m_storage.saveSetting(key, value);
         if (!self)

@@ -21,8 +21,8 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
-// The observable holder of the user's preferences: language, theme and
-// notifications in memory, every setting persisted through StorageService.
+// The observable holder of the user's preferences: language, theme,
+// notifications and the kill switch in memory, every setting persisted through StorageService.
 class SettingsProvider : public QObject {
     Q_OBJECT
 
@@ -36,6 +36,8 @@ public:
     QString language() const { return m_language; }
     QString theme() const { return m_theme; }
     bool notifications() const { return m_notifications; }
+    // "Block traffic if the VPN drops": off until the user turns it on.
+    bool killSwitch() const { return m_killSwitch; }
     bool languageChosen() const { return m_languageChosen; }
 
     // Reads the stored preferences, then notifies (also after a failure).
@@ -62,6 +64,7 @@ private:
     QString m_language = QStringLiteral("en");
     QString m_theme = QStringLiteral("dark");
     bool m_notifications = true;
+    bool m_killSwitch = false;
     bool m_languageChosen = false;
 };
 

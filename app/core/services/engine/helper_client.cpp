@@ -64,6 +64,14 @@ QCoro::Task<std::variant<TrafficTotals, QString>> HelperClient::traffic()
     co_return reply.startsWith(QLatin1String("ERR ")) ? reply : QStringLiteral("ERR malformed");
 }
 
+QCoro::Task<QString> HelperClient::killSwitch(bool on)
+{
+    // Built before the await: GCC 12 mishandles the temporaries of a conditional
+    // inside a co_await expression (the request crashed the program).
+    QByteArray request = on ? QByteArrayLiteral("KILLSWITCH ON\n") : QByteArrayLiteral("KILLSWITCH OFF\n");
+    co_return co_await _send(std::move(request), std::nullopt, m_limits.killSwitch);
+}
+
 std::optional<TrafficTotals> HelperClient::parseTraffic(const QString &reply)
 {
     const QStringList parts = reply.split(QLatin1Char(' '));

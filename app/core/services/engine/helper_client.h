@@ -21,6 +21,7 @@ struct HelperClientLimits {
     std::chrono::milliseconds start{30000};
     std::chrono::milliseconds stop{10000};
     std::chrono::milliseconds traffic{4000};
+    std::chrono::milliseconds killSwitch{10000};
 };
 
 // Bytes sent and received through the tunnel since sing-box started.
@@ -59,6 +60,8 @@ public:
     // The bytes the running tunnel has carried, or the daemon's reason ("ERR …")
     // when it tells none; "ERR malformed" for an answer without two counters.
     QCoro::Task<std::variant<TrafficTotals, QString>> traffic();
+    // "KILLSWITCH ON" or "KILLSWITCH OFF"; the reply ("OK" when applied).
+    QCoro::Task<QString> killSwitch(bool on);
 
     // "OK <upload> <download>" as counters; nothing for any other text.
     static std::optional<TrafficTotals> parseTraffic(const QString &reply);

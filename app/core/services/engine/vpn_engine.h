@@ -43,6 +43,9 @@ public:
 
     // Stops timers and closes the status feed. Safe to call more than once.
     virtual void dispose() = 0;
+    // Whether nothing may leave the machine outside the tunnel while a connection
+    // is wanted. Engines without such a block ignore it.
+    virtual void setKillSwitch(bool on) { (void)on; }
 
 signals:
     // Every state change of the engine, in order.

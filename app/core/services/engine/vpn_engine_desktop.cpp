@@ -41,7 +41,15 @@ QCoro::Task<EngineFailure> VpnEngineDesktop::connect(VpnProfile profile)
         co_return QStringLiteral("SingboxConfigException(invalid_profile)");
     }
 
+    m_tunnelWanted = true;
     QPointer<VpnEngineDesktop> self(this);
+    if (m_killSwitch) {
+        const QString blocked = co_await m_helper.killSwitch(true);
+        if (!self || m_generation != generation)
+            co_return std::nullopt;
+        if (blocked != QLatin1String("OK"))
+            co_return QStringLiteral("killswitch_failed:") + blocked;
+    }
     const QString reply = co_await m_helper.start(outbound);
     if (!self || m_generation != generation)
         co_return std::nullopt;
@@ -54,6 +62,7 @@ QCoro::Task<EngineFailure> VpnEngineDesktop::connect(VpnProfile profile)
 QCoro::Task<> VpnEngineDesktop::disconnect()
 {
     ++m_generation;
+    m_tunnelWanted = false;
     m_pollTimer.stop();
     _stopTraffic();
     _emit(EngineState::disconnecting);
@@ -82,6 +91,18 @@ void VpnEngineDesktop::dispose()
     m_pollTimer.stop();
     _stopTraffic();
     m_feedClosed = true;
+}
+
+void VpnEngineDesktop::setKillSwitch(bool on)
+{
+    if (m_killSwitch == on)
+        return;
+    m_killSwitch = on;
+    // Off: the block goes now, whatever the tunnel does. On: now while the tunnel is
+    // wanted, else before the next start.
+    if (on && !m_tunnelWanted)
+        return;
+    QCoro::connect(m_helper.killSwitch(on), this, [](const QString &) {});
 }
 
 void VpnEngineDesktop::_pollUntilRunning(std::int64_t generation, int tries)

@@ -59,10 +59,15 @@ public:
                      DesktopEngineTimings timings = {}, QObject *parent = nullptr);
 
     QCoro::Task<bool> requestPermission() override;
-    // Fails with the outbound conversion's error, or "helper_start_failed:" + the reply.
+    // Fails with the outbound conversion's error, "killswitch_failed:" + the reply
+    // when the block cannot go up, or "helper_start_failed:" + the reply.
     QCoro::Task<EngineFailure> connect(VpnProfile profile) override;
     QCoro::Task<> disconnect() override;
     void dispose() override;
+    // On: the daemon's block goes up before each start and stays while the
+    // connection is wanted (a dead tunnel keeps it until disconnect). Off: the
+    // block goes at once.
+    void setKillSwitch(bool on) override;
 
     // True while a running-check waits for its turn after a start the helper accepted.
     bool runningCheckPending() const { return m_pollTimer.isActive(); }
@@ -93,6 +98,9 @@ private:
     std::int64_t m_generation = 0;
     QTimer m_trafficTimer;
     bool m_trafficReading = false;
+    bool m_killSwitch = false;
+    // From connect until disconnect: the user wants the tunnel.
+    bool m_tunnelWanted = false;
     TrafficTotals m_traffic;
 };
 

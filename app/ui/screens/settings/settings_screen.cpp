@@ -34,6 +34,7 @@ const QString kDark = QStringLiteral("dark");
 const QString kLight = QStringLiteral("light");
 const QString kSystem = QStringLiteral("system");
 const QString kNotificationsKey = QStringLiteral("notifications");
+const QString kKillSwitchKey = QStringLiteral("kill_switch");
 
 // Stores one setting; a refused save leaves the screen showing what the
 // provider still holds.
@@ -86,6 +87,9 @@ SettingsScreen::SettingsScreen(ScreenContext &context, QWidget *parent)
     m_notifications = new QCheckBox;
     theme::setVariant(m_notifications, theme::kSwitch);
     m_notifications->setFocusPolicy(Qt::StrongFocus);
+    m_killSwitch = new QCheckBox;
+    theme::setVariant(m_killSwitch, theme::kSwitch);
+    m_killSwitch->setFocusPolicy(Qt::StrongFocus);
     m_version = new ThemedLabel(themeFont(14, 400), tone::muted());
     m_version->setText(QString::fromLatin1(build_settings::kVersion));
     m_version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -93,6 +97,8 @@ SettingsScreen::SettingsScreen(ScreenContext &context, QWidget *parent)
     m_appearanceTitle = new SectionTitle(content);
     m_themeRow = new SettingRow({IconName::Palette, violet(), {}, {}}, m_theme, content);
     m_languageRow = new SettingRow({IconName::Globe, violet(), {}, {}}, m_language, content);
+    m_connectionTitle = new SectionTitle(content);
+    m_killSwitchRow = new SettingRow({IconName::ShieldOutline, violet(), {}, {}}, m_killSwitch, content);
     m_notificationsTitle = new SectionTitle(content);
     m_notificationsRow = new SettingRow({IconName::BellOutline, violet(), {}, {}}, m_notifications,
                                         content);
@@ -105,6 +111,9 @@ SettingsScreen::SettingsScreen(ScreenContext &context, QWidget *parent)
     column->addWidget(m_appearanceTitle);
     column->addWidget(m_themeRow);
     column->addWidget(m_languageRow);
+    column->addWidget(new SectionDivider(content));
+    column->addWidget(m_connectionTitle);
+    column->addWidget(m_killSwitchRow);
     column->addWidget(new SectionDivider(content));
     column->addWidget(m_notificationsTitle);
     column->addWidget(m_notificationsRow);
@@ -127,6 +136,10 @@ SettingsScreen::SettingsScreen(ScreenContext &context, QWidget *parent)
         if (on != m_settings.notifications())
             save(kNotificationsKey, on);
     });
+    connect(m_killSwitch, &QCheckBox::toggled, this, [this](bool on) {
+        if (on != m_settings.killSwitch())
+            save(kKillSwitchKey, on);
+    });
     connect(&m_settings, &SettingsProvider::changed, this, &SettingsScreen::redraw);
 
     retranslate();
@@ -144,6 +157,7 @@ void SettingsScreen::retranslate()
     m_appBar->setTitle(texts.settingsTitle());
     m_appearanceTitle->setTitle(texts.settingsAppearance());
     m_notificationsTitle->setTitle(texts.settingsNotifications());
+    m_connectionTitle->setTitle(texts.settingsConnection());
     m_aboutTitle->setTitle(texts.settingsAbout());
 
     m_themeRow->setTitle(texts.settingsTheme());
@@ -156,6 +170,11 @@ void SettingsScreen::retranslate()
     m_notificationsRow->setSubtitle(texts.settingsNotificationsSubtitle());
     m_notifications->setAccessibleName(texts.settingsNotifications());
     m_notifications->setAccessibleDescription(texts.settingsNotificationsSubtitle());
+
+    m_killSwitchRow->setTitle(texts.settingsKillSwitch());
+    m_killSwitchRow->setSubtitle(texts.settingsKillSwitchSubtitle());
+    m_killSwitch->setAccessibleName(texts.settingsKillSwitch());
+    m_killSwitch->setAccessibleDescription(texts.settingsKillSwitchSubtitle());
 
     m_versionRow->setTitle(texts.settingsVersion());
     m_rate->setTitle(texts.settingsRateApp());
@@ -170,6 +189,8 @@ void SettingsScreen::redraw()
     m_language->setSelected(m_settings.language());
     if (m_notifications->isChecked() != m_settings.notifications())
         m_notifications->setChecked(m_settings.notifications());
+    if (m_killSwitch->isChecked() != m_settings.killSwitch())
+        m_killSwitch->setChecked(m_settings.killSwitch());
 }
 
 void SettingsScreen::changeEvent(QEvent *event)

@@ -29,8 +29,12 @@ public:
     SegmentedControl *themeControl() const { return m_theme; }
     SegmentedControl *languageControl() const { return m_language; }
     QCheckBox *notificationsSwitch() const { return m_notifications; }
+    QCheckBox *killSwitchSwitch() const { return m_killSwitch; }
     QList<ActionRow *> actionRows() const { return {m_rate, m_privacy, m_terms}; }
-    QList<SectionTitle *> sectionTitles() const { return {m_appearanceTitle, m_notificationsTitle, m_aboutTitle}; }
+    QList<SectionTitle *> sectionTitles() const
+    {
+        return {m_appearanceTitle, m_connectionTitle, m_notificationsTitle, m_aboutTitle};
+    }
     ThemedLabel *versionText() const { return m_version; }
 
 protected:
@@ -46,13 +50,16 @@ private:
     QScrollArea *m_list;
     SectionTitle *m_appearanceTitle;
     SectionTitle *m_notificationsTitle;
+    SectionTitle *m_connectionTitle;
     SectionTitle *m_aboutTitle;
     SegmentedControl *m_theme;
     SegmentedControl *m_language;
     QCheckBox *m_notifications;
+    QCheckBox *m_killSwitch;
     SettingRow *m_themeRow;
     SettingRow *m_languageRow;
     SettingRow *m_notificationsRow;
+    SettingRow *m_killSwitchRow;
     SettingRow *m_versionRow;
     ThemedLabel *m_version;
     ActionRow *m_rate;
