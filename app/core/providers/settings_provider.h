@@ -37,6 +37,9 @@ public:
     QString theme() const { return m_theme; }
     bool notifications() const { return m_notifications; }
     bool languageChosen() const { return m_languageChosen; }
+    // False while the stored preferences cannot be read: the defaults are in
+    // use and a change is refused unless they can be read by then.
+    bool canSave() const;
 
     // Reads the stored preferences, then notifies (also after a failure).
     QCoro::Task<void> load();
