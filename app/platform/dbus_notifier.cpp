@@ -29,8 +29,11 @@ void DBusNotifier::notify(const QString &title, const QString &body)
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), kDesktopEntry);
-    call << QStringLiteral("MorvaVPN") << uint(0) << kDesktopEntry << title << body << QStringList() << hints
-         << kServerDefaultTimeout;
+    // The body is markup to most notification services: server names from a
+    // subscription could otherwise bring links and pictures. The summary is
+    // plain text by the protocol.
+    call << QStringLiteral("MorvaVPN") << uint(0) << kDesktopEntry << title << body.toHtmlEscaped()
+         << QStringList() << hints << kServerDefaultTimeout;
     // No answer is awaited; without a notification service the call fails quietly.
     m_bus.send(call);
 }

@@ -8,6 +8,7 @@ namespace morva {
 
 // Notifications through the desktop's org.freedesktop.Notifications service on
 // the session bus. Calls are asynchronous and their answers are not awaited.
+// Title and body are plain text; the body is escaped for the service's markup.
 class DBusNotifier final : public Notifier {
     Q_OBJECT
 

@@ -72,13 +72,24 @@ JsonPreferencesStore::JsonPreferencesStore(QString filePath) : m_filePath(std::m
 
 void JsonPreferencesStore::open()
 {
+    _read();
+    if (m_readFailure)
+        qWarning("MorvaVPN: %s; starting with default settings", qUtf8Printable(*m_readFailure));
+}
+
+void JsonPreferencesStore::_read()
+{
     m_values.clear();
-    QFile file(m_filePath);
-    if (!file.exists())
+    m_readFailure.reset();
+    const QFileInfo info(m_filePath);
+    if (!info.exists())
         return;
-    if (!file.open(QIODevice::ReadOnly))
-        throw PreferencesError(
-            QStringLiteral("preferences: cannot read %1: %2").arg(m_filePath, file.errorString()).toStdString());
+    QFile file(m_filePath);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        const QString reason = info.isFile() ? file.errorString() : QStringLiteral("not a file");
+        m_readFailure = QStringLiteral("preferences: cannot read %1: %2").arg(m_filePath, reason);
+        return;
+    }
     const Json document = Json::parse(file.readAll().toStdString(), nullptr, false);
     file.close();
 
@@ -86,8 +97,7 @@ void JsonPreferencesStore::open()
         const QString aside = m_filePath + QStringLiteral(".corrupt");
         QFile::remove(aside);
         if (!QFile::rename(m_filePath, aside))
-            throw PreferencesError(
-                QStringLiteral("preferences: %1 is unreadable and cannot be moved aside").arg(m_filePath).toStdString());
+            m_readFailure = QStringLiteral("preferences: %1 is unreadable and cannot be moved aside").arg(m_filePath);
         return;
     }
     for (const auto &[key, stored] : document.items()) {
@@ -106,6 +116,12 @@ std::optional<QVariant> JsonPreferencesStore::value(const QString &key) const
 
 void JsonPreferencesStore::setValue(const QString &key, const QVariant &newValue)
 {
+    // Writing now would replace stored preferences nobody has seen.
+    if (m_readFailure) {
+        _read();
+        if (m_readFailure)
+            throw PreferencesError(m_readFailure->toStdString());
+    }
     const auto previous = value(key);
     m_values.insert(key, newValue);
     try {

@@ -20,17 +20,22 @@ public:
 
     // A file that is not a JSON object is moved aside to "<file>.corrupt" and
     // the preferences start empty, so that it is neither lost nor overwritten.
+    // A file that cannot be read (another owner, a folder in its place) or
+    // moved aside is left where it is, and the preferences start empty.
     void open() override;
     std::optional<QVariant> value(const QString &key) const override;
     void setValue(const QString &key, const QVariant &value) override;
+    std::optional<QString> readFailure() const override { return m_readFailure; }
 
     QString filePath() const { return m_filePath; }
 
 private:
+    void _read();
     void _write() const;
 
     QString m_filePath;
     QMap<QString, QVariant> m_values;
+    std::optional<QString> m_readFailure;
 };
 
 } // namespace morva

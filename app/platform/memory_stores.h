@@ -61,6 +61,7 @@ public:
         return found == values.end() ? std::nullopt : std::optional(found->second);
     }
     void setValue(const QString &key, const QVariant &value) override { values[key] = value; }
+    std::optional<QString> readFailure() const override { return std::nullopt; }
 };
 
 // Records the addresses it is asked to open; refuses them all when `refuse` is set.

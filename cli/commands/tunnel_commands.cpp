@@ -5,6 +5,7 @@
 #include "cli_io.h"
 #include "services/engine/helper_client.h"
 #include "services/engine/vpn_engine_desktop.h"
+#include "utils/task_outcome.h"
 
 #include <QCommandLineParser>
 #include <QEventLoop>
@@ -14,6 +15,16 @@ namespace morva::cli {
 
 namespace {
 
+// The value of `task`, or, when it threw, nothing and the failure printed as
+// "error <text>".
+template<typename T>
+std::optional<typename TaskOutcome<T>::Value> runPrintingFailure(QCoro::Task<T> task)
+{
+    TaskOutcome<T> outcome = waitForOutcome(std::move(task));
+    if (outcome.failure)
+        printOut("error " + outcome.failureText().toUtf8());
+    return std::move(outcome.value);
+}
 
 void addSocketOption(QCommandLineParser &parser)
 {
@@ -68,9 +79,11 @@ int runStatus(const Command &command, const QStringList &arguments)
     if (const int *status = std::get_if<int>(&socket))
         return *status;
     HelperClient helper(std::get<QString>(socket));
-    const QString reply = QCoro::waitFor(helper.status());
-    printOut(reply.toUtf8());
-    return reply.startsWith(QLatin1String("ERR ")) ? kFailure : kSuccess;
+    const std::optional<QString> reply = runPrintingFailure(helper.status());
+    if (!reply)
+        return kFailure;
+    printOut(reply->toUtf8());
+    return reply->startsWith(QLatin1String("ERR ")) ? kFailure : kSuccess;
 }
 
 int runTraffic(const Command &command, const QStringList &arguments)
@@ -119,12 +132,18 @@ int runConnect(const Command &command, const QStringList &arguments)
     VpnEngineDesktop engine(helper);
     OutcomeWatcher outcome(engine, {EngineState::connected, EngineState::error});
 
-    if (!QCoro::waitFor(engine.requestPermission())) {
+    const std::optional<bool> permitted = runPrintingFailure(engine.requestPermission());
+    if (!permitted)
+        return kFailure;
+    if (!*permitted) {
         printOut("error permission_denied");
         return kFailure;
     }
-    if (const EngineFailure failure = QCoro::waitFor(engine.connect(std::get<VpnProfile>(read)))) {
-        printOut("error " + failure->toUtf8());
+    const std::optional<EngineFailure> failure = runPrintingFailure(engine.connect(std::get<VpnProfile>(read)));
+    if (!failure)
+        return kFailure;
+    if (*failure) {
+        printOut("error " + (*failure)->toUtf8());
         return kFailure;
     }
     if (outcome.wait() != EngineState::connected) {
@@ -143,7 +162,8 @@ int runDisconnect(const Command &command, const QStringList &arguments)
     HelperClient helper(std::get<QString>(socket));
     VpnEngineDesktop engine(helper);
     OutcomeWatcher outcome(engine, {EngineState::disconnected, EngineState::error});
-    QCoro::waitFor(engine.disconnect());
+    if (!runPrintingFailure(engine.disconnect()))
+        return kFailure;
     if (outcome.wait() == EngineState::error) {
         printOut("error tunnel_still_running");
         return kFailure;

@@ -4,7 +4,10 @@
 #include "providers/settings_provider.h"
 #include "utils/json_depth.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -181,6 +184,50 @@ private slots:
         QVERIFY(QFile::exists(f.preferencesPath + QStringLiteral(".corrupt")));
         awaitTask(f.storage->saveSetting(QStringLiteral("theme"), QStringLiteral("dark")));
         QCOMPARE(awaitTask(f.storage->getSetting(QStringLiteral("theme"))), QVariant(QStringLiteral("dark")));
+    }
+
+    // Stored preferences that cannot be read: the program starts with the
+    // defaults, leaves what is there alone, and reads again on the next change.
+    void unreadablePreferencesAreLeftAlone_data()
+    {
+        QTest::addColumn<bool>("corrupt");
+        QTest::newRow("a folder in the file's place") << false;
+        QTest::newRow("corrupt and cannot be moved aside") << true;
+    }
+
+    void unreadablePreferencesAreLeftAlone()
+    {
+        QFETCH(bool, corrupt);
+        StorageFixture f;
+        // The corrupt file cannot be moved aside onto a folder of that name.
+        const QString obstacle = corrupt ? f.preferencesPath + QStringLiteral(".corrupt") : f.preferencesPath;
+        const QByteArray corruptText = "{\"settings_theme\": \"li";
+        if (corrupt) {
+            QFile file(f.preferencesPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(corruptText);
+        }
+        QVERIFY(QDir().mkdir(obstacle));
+        SettingsProvider settings(*f.storage, QLocale(QStringLiteral("en_US")));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("starting with default settings$")));
+        awaitTask(settings.load());
+        QVERIFY(!settings.canSave());
+        QCOMPARE(settings.theme(), QStringLiteral("dark"));
+        QVERIFY_THROWS_EXCEPTION(PreferencesError, awaitTask(settings.set(QStringLiteral("theme"), QStringLiteral("light"))));
+        QVERIFY(QFileInfo(obstacle).isDir());
+        if (corrupt) {
+            QFile file(f.preferencesPath);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), corruptText);
+        }
+
+        QVERIFY(QDir().rmdir(obstacle));
+        awaitTask(settings.set(QStringLiteral("theme"), QStringLiteral("light")));
+        QVERIFY(settings.canSave());
+        QCOMPARE(settings.theme(), QStringLiteral("light"));
+        QCOMPARE(awaitTask(f.storage->getSetting(QStringLiteral("theme"))), QVariant(QStringLiteral("light")));
+        QCOMPARE(QFile::exists(f.preferencesPath + QStringLiteral(".corrupt")), corrupt);
     }
 
     void unwritablePreferencesFail()

@@ -12,10 +12,15 @@
 #include "services/engine/vpn_engine.h"
 #include "tray/desktop_tray.h"
 #include "tray_fakes.h"
+#include "ui/controls/notice_bar.h"
+#include "ui/l10n/app_localizations.h"
+#include "ui/l10n/localization_support.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -145,17 +150,27 @@ private slots:
         QCOMPARE(Counted::events, (QStringList{"build second", "build first", "dispose first", "dispose second"}));
     }
 
-    void anUnreadablePreferencesStoreLeavesTheRootUnstarted()
+    // A folder where the preferences file should be cannot be read as one.
+    void unreadablePreferencesStartWithDefaultsAndSaySo()
     {
-        // A folder where the preferences file should be cannot be read as one.
         const QString blocked = scratch.filePath(QStringLiteral("blocked.json"));
         QVERIFY(QDir().mkpath(blocked));
         makePlatform(blocked);
         AppMain app(platform);
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^MorvaVPN: cannot open the local storage")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("starting with default settings$")));
         QCoro::waitFor(app.run());
-        QVERIFY(window->isVisible());  // shown before the storage was opened
-        QVERIFY(app.root() == nullptr);
+
+        QVERIFY(app.root() != nullptr);
+        const QString text = lookupAppLocalizations(QLocale(QLocale::English)).settingsNotSaved();
+        const auto notices = [this, &text] {
+            int count = 0;
+            for (const NoticeBar *notice : window->findChildren<NoticeBar *>())
+                count += notice->text() == text ? 1 : 0;
+            return count;
+        };
+        QTRY_COMPARE(notices(), 1);
+        QCOMPARE(app.rootScope().get<SettingsProvider>().theme(), QStringLiteral("dark"));
+        QVERIFY(QFileInfo(blocked).isDir());
     }
 };
 

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <qcoro/qcorotask.h>
 
+#include <sys/stat.h>
+
 using namespace morva;
 using morva::fake::FakeHttpServer;
 using morva::fake::HttpRequest;
@@ -15,15 +17,33 @@ using morva::fake::HttpResponse;
 
 namespace {
 
-QByteArray pngOf(QSize size, QColor colour)
+QByteArray encoded(QSize size, QColor colour, const char *format)
 {
-    QImage image(size, QImage::Format_ARGB32);
+    QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, format);
     return bytes;
+}
+
+QByteArray pngOf(QSize size, QColor colour)
+{
+    return encoded(size, colour, "PNG");
+}
+
+// One red pixel; Qt can read GIF but not write it.
+const QByteArray kRedPixelGif = QByteArray::fromHex(
+    "47494638396101000100800000ff000000000021f90400000000002c00000000010001000002024401003b");
+
+// An SVG picture that draws the file at `path` (a picture, a pipe, any file).
+QByteArray svgShowing(const QString &path)
+{
+    return QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                          R"(width="8" height="8"><image width="8" height="8" xlink:href="%1"/></svg>)")
+        .arg(path)
+        .toUtf8();
 }
 
 } // namespace
@@ -35,6 +55,7 @@ private:
     QMap<QString, HttpResponse> m_routes;
     QMap<QString, int> m_hits;
     std::unique_ptr<FakeHttpServer> m_server;
+    QTemporaryDir m_localFiles;
 
     QUrl url(const QString &path) const
     {
@@ -42,6 +63,16 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_localFiles.isValid());
+        QFile red(m_localFiles.filePath("red.png"));
+        QVERIFY(red.open(QIODevice::WriteOnly));
+        red.write(pngOf(QSize(8, 8), Qt::red));
+        red.close();
+        QCOMPARE(mkfifo(QFile::encodeName(m_localFiles.filePath("fifo")).constData(), 0600), 0);
+    }
+
     void init()
     {
         m_hits.clear();
@@ -52,6 +83,12 @@ private slots:
             {QStringLiteral("/text"), HttpResponse(200, {{"Content-Type", "image/png"}}, "not a picture")},
             {QStringLiteral("/huge.png"), HttpResponse(200, png, pngOf(QSize(300, 300), Qt::blue))},
             {QStringLiteral("/big.bin"), HttpResponse(200, png, QByteArray(64 * 1024, 'x'))},
+            {QStringLiteral("/bitmap.bmp"), HttpResponse(200, png, encoded(QSize(4, 4), Qt::red, "BMP"))},
+            {QStringLiteral("/icon.ico"), HttpResponse(200, png, encoded(QSize(4, 4), Qt::red, "ICO"))},
+            {QStringLiteral("/local-file.svg"),
+             HttpResponse(200, {{"Content-Type", "image/svg+xml"}}, svgShowing(m_localFiles.filePath("red.png")))},
+            {QStringLiteral("/fifo.svg"),
+             HttpResponse(200, {{"Content-Type", "image/svg+xml"}}, svgShowing(m_localFiles.filePath("fifo")))},
         };
         HttpResponse cut(200, png, pngOf(QSize(64, 64), Qt::green));
         cut.sendOnly = 20;
@@ -74,11 +111,32 @@ private slots:
         QCOMPARE(m_hits.value(QStringLiteral("/banner.png")), 1);
     }
 
+    void rasterFormatsAreReadWhateverTheContentType_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("png") << pngOf(QSize(1, 1), Qt::red);
+        QTest::newRow("jpeg") << encoded(QSize(1, 1), Qt::red, "JPEG");
+        QTest::newRow("gif") << kRedPixelGif;
+    }
+
+    void rasterFormatsAreReadWhateverTheContentType()
+    {
+        QFETCH(QByteArray, bytes);
+        m_routes.insert(QStringLiteral("/picture"), HttpResponse(200, {{"Content-Type", "image/svg+xml"}}, bytes));
+        ImageLoader loader({});
+        const QImage image = QCoro::waitFor(loader.load(url(QStringLiteral("/picture"))));
+        QCOMPARE(image.size(), QSize(1, 1));
+        QVERIFY(image.pixelColor(0, 0).red() > 240);
+    }
+
     void failuresGiveANullPicture_data()
     {
         QTest::addColumn<QString>("address");
         QTest::newRow("error status") << QStringLiteral("/missing.png");
         QTest::newRow("not a picture") << QStringLiteral("/text");
+        QTest::newRow("svg drawing a local file") << QStringLiteral("/local-file.svg");
+        QTest::newRow("bmp, not on the list") << QStringLiteral("/bitmap.bmp");
+        QTest::newRow("ico, not on the list") << QStringLiteral("/icon.ico");
         QTest::newRow("too many pixels") << QStringLiteral("/huge.png");
         QTest::newRow("over the byte limit") << QStringLiteral("/big.bin");
         QTest::newRow("cut off") << QStringLiteral("/cut.png");
@@ -98,6 +156,15 @@ private slots:
         const QImage image = QCoro::waitFor(loader.load(target));
         QVERIFY(image.isNull());
         QVERIFY(!loader.cached(target));
+    }
+
+    // The SVG reader would open the pipe and wait for a writer that never
+    // comes, freezing the interface thread.
+    void svgNamingAPipeIsNotOpened()
+    {
+        ImageLoader loader({});
+        const QImage image = QCoro::waitFor(loader.load(url(QStringLiteral("/fifo.svg"))));
+        QVERIFY(image.isNull());
     }
 
     void repliesAreKeptOnDiskForTheNextRun()

@@ -13,6 +13,7 @@
 #include "services/account/api_service.h"
 #include "services/account/device_identity_service.h"
 #include "services/account/storage_service.h"
+#include "utils/task_outcome.h"
 
 #include <QCoro/QCoroTask>
 #include <QCoreApplication>
@@ -25,47 +26,15 @@
 
 namespace morva::testing {
 
-namespace detail {
-
-template<typename T>
-QCoro::Task<std::optional<T>> catching(QCoro::Task<T> task, std::exception_ptr *failure)
-{
-    try {
-        co_return co_await std::move(task);
-    } catch (...) {
-        *failure = std::current_exception();
-        co_return std::nullopt;
-    }
-}
-
-inline QCoro::Task<bool> catchingVoid(QCoro::Task<void> task, std::exception_ptr *failure)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        *failure = std::current_exception();
-    }
-    co_return true;
-}
-
-} // namespace detail
-
-// Runs a task to its end in a nested event loop and rethrows what it threw
-// (QCoro::waitFor alone never returns when the task throws).
+// Runs a task to its end in a nested event loop and rethrows what it threw.
 template<typename T>
 T awaitTask(QCoro::Task<T> task)
 {
-    std::exception_ptr failure;
-    if constexpr (std::is_void_v<T>) {
-        QCoro::waitFor(detail::catchingVoid(std::move(task), &failure));
-        if (failure)
-            std::rethrow_exception(failure);
-    } else {
-        std::optional<T> result = QCoro::waitFor(detail::catching(std::move(task), &failure));
-        if (failure)
-            std::rethrow_exception(failure);
-        return std::move(*result);
-    }
+    TaskOutcome<T> outcome = waitForOutcome(std::move(task));
+    if (outcome.failure)
+        std::rethrow_exception(outcome.failure);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*outcome.value);
 }
 
 class ControlledDeviceInfo final : public DeviceInfo {

@@ -81,6 +81,32 @@ private slots:
         QCOMPARE(shown.value(QStringLiteral("desktop_entry")).toString(), QStringLiteral("com.morvavpn.morvavpn"));
         QCOMPARE(shown.value(QStringLiteral("app_icon")).toString(), QStringLiteral("com.morvavpn.morvavpn"));
     }
+
+    // A server name from a subscription is text, not markup for the desktop.
+    void bodyMarkupIsEscaped_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("link") << QStringLiteral("Server: <a href=\"https://x.example\">EU</a>")
+                              << QStringLiteral("Server: &lt;a href=&quot;https://x.example&quot;&gt;EU&lt;/a&gt;");
+        QTest::newRow("picture of a local file") << QStringLiteral("<img src=\"file:///etc/passwd\"/>")
+                                                 << QStringLiteral("&lt;img src=&quot;file:///etc/passwd&quot;/&gt;");
+        QTest::newRow("ampersand and an entity") << QStringLiteral("R&D &amp; more")
+                                                 << QStringLiteral("R&amp;D &amp;amp; more");
+    }
+
+    void bodyMarkupIsEscaped()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, sent);
+        FakeNotifications service;
+        QVERIFY(service.start());
+        DBusNotifier notifier;
+        notifier.notify(QStringLiteral("VPN <b>Connected</b>"), body);
+        const QJsonObject shown = QJsonDocument::fromJson(service.nextLine()).object();
+        QCOMPARE(shown.value(QStringLiteral("body")).toString(), sent);
+        QCOMPARE(shown.value(QStringLiteral("summary")).toString(), QStringLiteral("VPN <b>Connected</b>"));
+    }
 };
 
 } // namespace morva

@@ -25,10 +25,18 @@ public:
     virtual ~PreferencesStore() = default;
 
     // Reads what is stored. Called once before the first access. Throws PreferencesError.
+    // Stored preferences that cannot be read are not a failure here: the store
+    // starts empty and readFailure() says why.
     virtual void open() = 0;
     virtual std::optional<QVariant> value(const QString &key) const = 0;
     // Stores the value durably before returning. Throws PreferencesError.
+    // While the stored preferences cannot be read, each call first tries to
+    // read them again; when that fails too, nothing is written (what is
+    // stored is left as it is) and the call throws.
     virtual void setValue(const QString &key, const QVariant &value) = 0;
+    // Why the stored preferences could not be read when last tried; nothing
+    // when they were.
+    virtual std::optional<QString> readFailure() const = 0;
 };
 
 } // namespace morva

@@ -57,6 +57,11 @@ std::optional<QLocale> SettingsProvider::locale() const
     return QLocale(m_language);
 }
 
+bool SettingsProvider::canSave() const
+{
+    return !m_storage.preferencesReadFailure().has_value();
+}
+
 QCoro::Task<void> SettingsProvider::load()
 {
     QPointer<SettingsProvider> self(this);

@@ -39,6 +39,9 @@ public:
     // "Block traffic if the VPN drops": off until the user turns it on.
     bool killSwitch() const { return m_killSwitch; }
     bool languageChosen() const { return m_languageChosen; }
+    // False while the stored preferences cannot be read: the defaults are in
+    // use and a change is refused unless they can be read by then.
+    bool canSave() const;
 
     // Reads the stored preferences, then notifies (also after a failure).
     QCoro::Task<void> load();

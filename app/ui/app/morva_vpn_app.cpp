@@ -6,6 +6,7 @@
 #include "ui/app/main_shell.h"
 #include "ui/app/redirect_rule.h"
 #include "ui/app/router.h"
+#include "ui/controls/notice_bar.h"
 #include "ui/l10n/app_localizations.h"
 #include "ui/l10n/localization_support.h"
 #include "ui/l10n/toolkit_translations.h"
@@ -125,9 +126,16 @@ void MorvaVPNApp::_afterFirstFrame()
     loadThemeFonts();
     m_theme->releaseStyleSheet();
     // Neither is awaited: the router follows the holders' notifications.
-    QCoro::connect(m_scope.get<SettingsProvider>().load(), this, [] {});
+    QCoro::connect(m_scope.get<SettingsProvider>().load(), this, [this] { _noticeUnsavedSettings(); });
     QCoro::connect(m_scope.get<AuthProvider>().checkAuth(), this, [] {});
     emit firstFrameShown();
+}
+
+void MorvaVPNApp::_noticeUnsavedSettings()
+{
+    if (m_scope.get<SettingsProvider>().canSave())
+        return;
+    showErrorNotice(this, AppLocalizations::of(this).settingsNotSaved(), m_options.scheduler.get());
 }
 
 void MorvaVPNApp::_onSplashTimer()

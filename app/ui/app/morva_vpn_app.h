@@ -66,6 +66,8 @@ protected:
 
 private:
     void _afterFirstFrame();
+    // Says once, after the settings are loaded, when they cannot be saved.
+    void _noticeUnsavedSettings();
     void _onSplashTimer();
     void _show(const QString &path);
     void _applySettings();

@@ -1,5 +1,7 @@
 #include "ui/images/image_loader.h"
 
+#include "ui/images/raster_format.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QNetworkDiskCache>
@@ -79,10 +81,16 @@ QCoro::Task<QImage> ImageLoader::load(QUrl url)
 
 QImage ImageLoader::decode(const QByteArray &bytes) const
 {
+    // The format comes from the bytes alone, before any reader sees them:
+    // neither the server's content type nor Qt's guess may choose SVG.
+    const std::optional<QByteArray> format = acceptedRasterFormat(bytes);
+    if (!format)
+        return QImage();
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, *format);
+    reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
     if (!size.isValid() || qint64(size.width()) * size.height() > m_options.maxPixels)
         return QImage();

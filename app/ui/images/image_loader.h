@@ -18,7 +18,8 @@ namespace morva {
 // Fetches pictures named by web addresses (announcement pictures, avatars).
 // Replies are kept in a disk cache where their headers allow it, and decoded
 // pictures in a small memory cache, so coming back to a screen shows its
-// picture at once. Only http and https addresses are fetched.
+// picture at once. Only http and https addresses are fetched, and only the
+// raster formats of acceptedRasterFormat are decoded.
 class ImageLoader : public QObject {
     Q_OBJECT
 public:
@@ -36,7 +37,8 @@ public:
     static QString defaultCacheFolder();
 
     // The picture, or a null image when the address is not http(s), the
-    // transfer fails, the reply is not a 2xx, too large, or not a picture.
+    // transfer fails, the reply is not a 2xx, too large, or not a picture
+    // in an accepted format.
     QCoro::Task<QImage> load(QUrl url);
 
     // The decoded picture when it is in the memory cache.

@@ -20,6 +20,7 @@ const QString kSubscriptionPath = QStringLiteral("/api/mobile/v1/vpn/subscriptio
 const QString kAnnouncementPath = QStringLiteral("/api/mobile/v1/announcement");
 
 const QString kInvalidResponse = QStringLiteral("invalid_response");
+const QString kRedirectNotFollowed = QStringLiteral("redirect_not_followed");
 
 std::optional<Json> replyObject(const HttpReply &reply)
 {
@@ -69,6 +70,10 @@ QString requiredText(const Json &data, const char *key)
 
 Json unwrapEnvelope(const HttpReply &reply)
 {
+    // Redirects within the service's origin were followed on the way; one
+    // left here points elsewhere (or nowhere) and is not taken.
+    if (reply.status >= 300 && reply.status <= 399)
+        throw ApiException(reply.status, kRedirectNotFollowed);
     const std::optional<Json> object = replyObject(reply);
     if (!object)
         throw ApiException(reply.status, kInvalidResponse);

@@ -34,6 +34,11 @@ public:
 // NetworkError, wrong member types ApiFormatError. A reply nested deeper than
 // json::kMaxNesting is "invalid_response". Error texts never carry tokens or
 // passwords.
+//
+// Redirects are followed only within the base URL's scheme, host and port, so
+// tokens, passwords and device fields reach no other server; a reply that
+// stays a redirect is an ApiException of its 3xx status and
+// "redirect_not_followed".
 class ApiService {
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeLimit{30'000};

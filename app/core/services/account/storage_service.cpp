@@ -102,6 +102,13 @@ QCoro::Task<void> StorageService::init()
     m_preferencesOpen = true;
 }
 
+std::optional<QString> StorageService::preferencesReadFailure() const
+{
+    if (!m_preferencesOpen)
+        return std::nullopt;
+    return m_preferences->readFailure();
+}
+
 QCoro::Task<std::optional<QString>> StorageService::getAccessToken()
 {
     co_return co_await m_secure->read(kAccessTokenKey);

@@ -31,6 +31,9 @@ public:
 
     // Opens the preferences store once; later calls do nothing.
     QCoro::Task<void> init();
+    // Why the stored preferences could not be read (see
+    // PreferencesStore::readFailure); nothing when they were or before init.
+    std::optional<QString> preferencesReadFailure() const;
 
     QCoro::Task<std::optional<QString>> getAccessToken();
     QCoro::Task<void> setAccessToken(QString token);

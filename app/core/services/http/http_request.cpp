@@ -44,6 +44,13 @@ bool isStatusError(QNetworkReply::NetworkError error)
     }
 }
 
+// Qt ends a redirect that the request's policy does not allow with this
+// error, before it reads the body of the 3xx reply.
+bool isRefusedRedirect(QNetworkReply::NetworkError error, int status)
+{
+    return error == QNetworkReply::InsecureRedirectError && status >= 300 && status <= 399;
+}
+
 QString sizeText(qint64 bytes)
 {
     constexpr qint64 kMiB = 1024 * 1024;
@@ -112,6 +119,10 @@ QCoro::Task<HttpReply> sendHttpRequest(QNetworkAccessManager &client, QNetworkRe
     const QUrl url = request.url();
     if (!url.isValid() || url.isRelative() || url.host().isEmpty())
         throw NetworkError("the address is not a valid absolute URL");
+    // Headers and body go along with a redirect: without a policy of the
+    // caller's, they never leave the scheme, host and port first addressed.
+    if (!request.attribute(QNetworkRequest::RedirectPolicyAttribute).isValid())
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 
     std::unique_ptr<QNetworkReply, LaterDeleter> reply(
         body.isNull() && verb == "GET" ? client.get(request)
@@ -133,13 +144,15 @@ QCoro::Task<HttpReply> sendHttpRequest(QNetworkAccessManager &client, QNetworkRe
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         throw NetworkError(describeFailure(*reply, url));
-    const QNetworkReply::NetworkError error = reply->error();
-    if (error != QNetworkReply::NoError && !(status.toInt() >= 400 && isStatusError(error)))
-        throw NetworkError("the reply broke off: " + describeFailure(*reply, url));
-
     HttpReply result;
     result.status = status.toInt();
     result.headers = reply->rawHeaderPairs();
+    const QNetworkReply::NetworkError error = reply->error();
+    if (isRefusedRedirect(error, result.status))
+        co_return result;
+    if (error != QNetworkReply::NoError && !(result.status >= 400 && isStatusError(error)))
+        throw NetworkError("the reply broke off: " + describeFailure(*reply, url));
+
     result.body = reply->readAll();
     if (result.body.size() > limits.bodyBytes)
         throw NetworkError(tooLarge.toStdString());

@@ -41,6 +41,10 @@ struct HttpLimits {
 // status with its complete body is a reply; everything else throws
 // NetworkError, whose text never contains the address's path or query. A reply
 // is abandoned as soon as its declared or received size passes the limit.
+//
+// Redirects follow the request's QNetworkRequest::RedirectPolicyAttribute;
+// without one, only those to the same scheme, host and port are followed. A
+// redirect the policy refuses is a reply of its 3xx status without a body.
 QCoro::Task<HttpReply> sendHttpRequest(QNetworkAccessManager &client, QNetworkRequest request,
                                        QByteArray verb, QByteArray body, HttpLimits limits);
 

@@ -17,6 +17,8 @@ class DeviceIdentityService;
 // SubscriptionException whose code the screens turn into a message:
 // "network_error: …", "http_<status>", "parse_error: …", "no_usable_profiles",
 // "empty_subscription". A body over kMaxReplyBytes is a "network_error: ".
+// Redirects are followed only within the address's scheme, host and port, as
+// the device headers go along with them; any other is "http_<3xx status>".
 class SubscriptionService {
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeLimit{30'000};
