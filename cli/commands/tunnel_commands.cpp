@@ -92,7 +92,10 @@ int runTraffic(const Command &command, const QStringList &arguments)
     if (const int *status = std::get_if<int>(&socket))
         return *status;
     HelperClient helper(std::get<QString>(socket));
-    const std::variant<TrafficTotals, QString> reply = QCoro::waitFor(helper.traffic());
+    const auto outcome = runPrintingFailure(helper.traffic());
+    if (!outcome)
+        return kFailure;
+    const std::variant<TrafficTotals, QString> &reply = *outcome;
     if (const QString *failure = std::get_if<QString>(&reply)) {
         printOut(failure->toUtf8());
         return kFailure;
@@ -112,9 +115,11 @@ int runKillSwitch(const Command &command, const QStringList &arguments)
     if (words.size() != 1 || (words[0] != QLatin1String("on") && words[0] != QLatin1String("off")))
         return usageError(command, QStringLiteral("takes on or off"));
     HelperClient helper(parser.value(QStringLiteral("socket")));
-    const QString reply = QCoro::waitFor(helper.killSwitch(words[0] == QLatin1String("on")));
-    printOut(reply.toUtf8());
-    return reply == QLatin1String("OK") ? kSuccess : kFailure;
+    const std::optional<QString> reply = runPrintingFailure(helper.killSwitch(words[0] == QLatin1String("on")));
+    if (!reply)
+        return kFailure;
+    printOut(reply->toUtf8());
+    return *reply == QLatin1String("OK") ? kSuccess : kFailure;
 }
 
 int runConnect(const Command &command, const QStringList &arguments)
