@@ -6,6 +6,7 @@
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QObject>
 
@@ -69,12 +70,14 @@ void registerTypes()
 }
 
 // Listens for a prompt's Completed signal, which may come before anyone waits.
+// Also notes the service leaving the bus, which ends the prompt with it.
 class PromptWaiter final : public QObject {
     Q_OBJECT
 
 public:
     bool done = false;
     bool dismissed = false;
+    bool serviceGone = false;
     QDBusVariant result;
 
 signals:
@@ -86,6 +89,13 @@ public slots:
         done = true;
         dismissed = wasDismissed;
         result = value;
+        emit completed();
+    }
+
+    void onServiceGone()
+    {
+        done = true;
+        serviceGone = true;
         emit completed();
     }
 };
@@ -329,14 +339,23 @@ QCoro::Task<QDBusVariant> SecretServiceKeyStore::_completePrompt(const Operation
         }
     } disconnect{bus, prompt, completed, waiter};
 
+    QDBusServiceWatcher serviceWatcher(kService, bus, QDBusServiceWatcher::WatchForUnregistration);
+    QObject::connect(&serviceWatcher, &QDBusServiceWatcher::serviceUnregistered, &waiter,
+                     &PromptWaiter::onServiceGone);
+
     QDBusMessage show = serviceCall(prompt.path(), kPromptInterface, QStringLiteral("Prompt"));
     show << QString();  // no parent window to attach the prompt to
     co_await _call(operation, show);
+    // A person may take a while to type a password: the call limit does not
+    // apply here.
     if (!waiter.done) {
-        const auto completedInTime = co_await qCoro(&waiter, &PromptWaiter::completed, m_timeLimit);
-        if (!completedInTime)
-            throw operation.noAnswer(m_timeLimit);
+        const auto ended = co_await qCoro(&waiter, &PromptWaiter::completed, m_promptTimeLimit);
+        if (!ended)
+            throw operation.failure(QStringLiteral("the Secret Service's prompt was not answered within %1 s")
+                                        .arg(m_promptTimeLimit.count() / 1000.0));
     }
+    if (waiter.serviceGone)
+        throw operation.failure(QStringLiteral("the Secret Service left the bus while its prompt was open"));
     if (waiter.dismissed)
         throw operation.failure(QStringLiteral("the Secret Service's prompt was dismissed"));
     co_return waiter.result;

@@ -24,9 +24,13 @@ namespace morva {
 // A locked item or collection is unlocked through the service's prompt. A
 // call the service does not answer within the time limit fails with
 // SecureStoreError, as does every refusal; nothing falls back to a file.
+// That limit is for the service's answers, not for the person at the prompt:
+// an open prompt ends when the user answers or dismisses it, when the service
+// leaves the bus, or after the prompt limit of several minutes.
 class SecretServiceKeyStore final : public SecureKeyStore {
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeLimit{10'000};
+    static constexpr std::chrono::milliseconds kDefaultPromptTimeLimit{5 * 60'000};
 
     explicit SecretServiceKeyStore(QString serviceName = QStringLiteral("MorvaVPN"),
                                    std::chrono::milliseconds timeLimit = kDefaultTimeLimit,
@@ -35,6 +39,8 @@ public:
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<void> write(QString key, QString value) override;
     QCoro::Task<void> remove(QString key) override;
+
+    void setPromptTimeLimit(std::chrono::milliseconds limit) { m_promptTimeLimit = limit; }
 
 private:
     // One operation on one key: how its failures read and its answers are taken apart.
@@ -60,6 +66,7 @@ private:
 
     QString m_serviceName;
     std::chrono::milliseconds m_timeLimit;
+    std::chrono::milliseconds m_promptTimeLimit = kDefaultPromptTimeLimit;
     QDBusConnection m_bus;
 };
 

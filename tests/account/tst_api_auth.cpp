@@ -1,6 +1,7 @@
 // The service API client and the authentication state against the stand-in
 // service over loopback HTTP, with tokens in a real keychain.
 #include "account_fixture.h"
+#include "manual_scheduler.h"
 #include "models/announcement.h"
 #include "models/user.h"
 #include "providers/auth_provider.h"
@@ -39,6 +40,21 @@ QString unreachableBaseUrl()
     const quint16 port = probe.serverPort();
     probe.close();
     return QStringLiteral("http://127.0.0.1:%1").arg(port);
+}
+
+// How a call failed, in a form a table can hold.
+QString failureOf(QCoro::Task<Json> call)
+{
+    try {
+        awaitTask(std::move(call));
+    } catch (const ApiException &exception) {
+        return exception.toString();
+    } catch (const NetworkError &) {
+        return QStringLiteral("NetworkError");
+    } catch (const std::exception &other) {
+        return QString::fromUtf8(other.what());
+    }
+    return QStringLiteral("no failure");
 }
 
 ApiException apiFailureOf(QCoro::Task<Json> call)
@@ -266,34 +282,49 @@ private slots:
         awaitTask(f.storage->clearTokens());
     }
 
-    void failedRefreshClearsTheSession_data()
+    // Only a refusal of the refresh token ends the session; a refresh that
+    // cannot be had (server error, a captive portal's page, time-out) fails
+    // the call with its own failure and keeps the tokens.
+    void refreshOutcomeDecidesTheTokens_data()
     {
-        QTest::addColumn<int>("refreshStatus");
-        QTest::addColumn<int>("refreshDelayMs");
-        QTest::newRow("refresh answered 500") << 500 << 0;
-        QTest::newRow("refresh token refused") << 401 << 0;
-        QTest::newRow("refresh times out") << 0 << 1500;
+        QTest::addColumn<FakeService::Override>("refreshReply");
+        QTest::addColumn<bool>("tokensKept");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("refused: 401") << FakeService::Override::error(401, "unauthorized") << false
+                                      << "ApiException(401): unauthorized";
+        QTest::newRow("refused by name") << FakeService::Override::error(400, "invalid_refresh_token") << false
+                                         << "ApiException(401): unauthorized";
+        QTest::newRow("server error") << FakeService::Override::error(500, "server_error") << true
+                                      << "ApiException(500): server_error";
+        QTest::newRow("gateway error page") << FakeService::Override::htmlPage(502) << true
+                                            << "ApiException(502): invalid_response";
+        QTest::newRow("captive portal page") << FakeService::Override::htmlPage(200) << true
+                                             << "ApiException(200): invalid_response";
+        QTest::newRow("times out") << FakeService::Override::slow(1500) << true << "NetworkError";
     }
 
-    void failedRefreshClearsTheSession()
+    void refreshOutcomeDecidesTheTokens()
     {
-        QFETCH(int, refreshStatus);
-        QFETCH(int, refreshDelayMs);
+        QFETCH(FakeService::Override, refreshReply);
+        QFETCH(bool, tokensKept);
+        QFETCH(QString, failure);
         ServiceFixture f(std::chrono::milliseconds(400));
         f.signInDirectly();
         awaitTask(f.storage->saveUserData(Json{{"id", "u-1001"}, {"email", kUser.toStdString()}}));
         awaitTask(f.storage->setHwid(QStringLiteral("ab")));
+        const std::optional<QString> refreshToken = stored(f.storage->getRefreshToken());
         f.service.expireAccessTokens();
-        FakeService::Override override = FakeService::Override::error(refreshStatus, "server_error");
-        override.delayMs = refreshDelayMs;
-        f.service.setOverride(kRefresh, override);
+        f.service.setOverride(kRefresh, refreshReply);
 
-        const ApiException failure = apiFailureOf(f.api->me());
-        QCOMPARE(failure.statusCode(), 401);
-        QCOMPARE(stored(f.storage->getAccessToken()), std::nullopt);
-        QCOMPARE(stored(f.storage->getRefreshToken()), std::nullopt);
-        QCOMPARE(awaitTask(f.storage->getUserData()), std::nullopt);
+        QCOMPARE(failureOf(f.api->me()), failure);
+        QCOMPARE(f.service.requestsTo(kRefresh).size(), 1);
+        QCOMPARE(stored(f.storage->getRefreshToken()).has_value(), tokensKept);
+        QCOMPARE(stored(f.storage->getAccessToken()).has_value(), tokensKept);
+        QCOMPARE(awaitTask(f.storage->getUserData()).has_value(), tokensKept);
+        if (tokensKept)
+            QCOMPARE(stored(f.storage->getRefreshToken()), refreshToken);
         QCOMPARE(stored(f.storage->getHwid()), QStringLiteral("ab"));
+        awaitTask(f.storage->clearTokens());
     }
 
     void noRefreshTokenMeansNoRefresh()
@@ -470,32 +501,121 @@ private slots:
         awaitTask(f.storage->clearTokens());
     }
 
-    void serviceRefusalAtStartSignsOut_data()
+    // The start-up check signs out only when the service refused the session;
+    // any other failure keeps the cached sign-in and the tokens, and says why.
+    void startCheckOutcomes_data()
     {
-        QTest::addColumn<int>("meStatus");
-        QTest::newRow("401 and the refresh fails") << 401;
-        QTest::newRow("500") << 500;
+        QTest::addColumn<FakeService::Override>("meReply");
+        QTest::addColumn<FakeService::Override>("refreshReply");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("checkError");
+        const FakeService::Override normal;
+        const FakeService::Override expired = FakeService::Override::error(401, "unauthorized");
+
+        QTest::newRow("confirmed") << normal << normal << true << QString();
+        QTest::newRow("refresh refused") << expired << FakeService::Override::error(401, "unauthorized") << false
+                                         << QString();
+        QTest::newRow("refresh token refused by name")
+            << expired << FakeService::Override::error(403, "refresh_token_revoked") << false << QString();
+        QTest::newRow("server error") << FakeService::Override::error(500, "server_error") << normal << true
+                                      << "http_500";
+        QTest::newRow("captive portal page") << FakeService::Override::htmlPage(200) << normal << true
+                                             << "parse_error";
+        QTest::newRow("times out") << FakeService::Override::slow(1500) << normal << true << "network_error";
+        QTest::newRow("refresh answered 503") << expired << FakeService::Override::error(503, "maintenance")
+                                              << true << "http_503";
+        QTest::newRow("refresh gets a captive portal page")
+            << expired << FakeService::Override::htmlPage(200) << true << "parse_error";
+        QTest::newRow("refresh times out") << expired << FakeService::Override::slow(1500) << true
+                                           << "network_error";
     }
 
-    void serviceRefusalAtStartSignsOut()
+    void startCheckOutcomes()
     {
-        QFETCH(int, meStatus);
-        ServiceFixture f;
+        QFETCH(FakeService::Override, meReply);
+        QFETCH(FakeService::Override, refreshReply);
+        QFETCH(bool, signedIn);
+        QFETCH(QString, checkError);
+        ServiceFixture f(std::chrono::milliseconds(400));
         f.signInDirectly();
-        awaitTask(f.storage->saveUserData(Json{{"id", "u-1001"}, {"email", kUser.toStdString()}}));
-        f.service.revokeRefreshTokens();
-        if (meStatus == 401)
-            f.service.expireAccessTokens();
-        else
-            f.service.setOverride(kMe, FakeService::Override::error(meStatus, "server_error"));
+        const std::optional<QString> accessToken = stored(f.storage->getAccessToken());
+        awaitTask(f.storage->saveUserData(Json{{"id", "u-1001"}, {"email", "cached@example.com"}}));
+        if (meReply.status != 0 || meReply.delayMs != 0)
+            f.service.setOverride(kMe, meReply);
+        if (refreshReply.status != 0 || refreshReply.delayMs != 0)
+            f.service.setOverride(kRefresh, refreshReply);
+        ManualScheduler clock;
         AuthProvider auth(*f.api, *f.storage, DemoAccount{});
+        auth.setRecheckTimer(clock, std::chrono::minutes(1));
 
         awaitTask(auth.checkAuth());
         QVERIFY(auth.initialized());
+        QVERIFY(!auth.isLoading());
+        QCOMPARE(auth.isAuthenticated(), signedIn);
+        QCOMPARE(auth.user().has_value(), signedIn);
+        QCOMPARE(auth.sessionCheckError().value_or(QString()), checkError);
+        QCOMPARE(stored(f.storage->getAccessToken()).has_value(), signedIn);
+        QCOMPARE(stored(f.storage->getRefreshToken()).has_value(), signedIn);
+        QCOMPARE(awaitTask(f.storage->getUserData()).has_value(), signedIn);
+        if (!checkError.isEmpty()) {
+            QCOMPARE(auth.user()->email, QStringLiteral("cached@example.com"));
+            QCOMPARE(stored(f.storage->getAccessToken()), accessToken);
+        }
+        awaitTask(f.storage->clearTokens());
+    }
+
+    // After a failed check the session is checked again on the clock, and
+    // the service's answer then counts as at start.
+    void failedCheckIsRepeatedLater()
+    {
+        ServiceFixture f;
+        f.signInDirectly();
+        awaitTask(f.storage->saveUserData(Json{{"id", "u-1001"}, {"email", "cached@example.com"}}));
+        f.service.setOverride(kMe, FakeService::Override::error(502, "bad_gateway", 2));
+        ManualScheduler clock;
+        AuthProvider auth(*f.api, *f.storage, DemoAccount{});
+        auth.setRecheckTimer(clock, std::chrono::minutes(1));
+
+        awaitTask(auth.checkAuth());
+        QCOMPARE(auth.sessionCheckError(), QStringLiteral("http_502"));
+        clock.advanceTo(std::chrono::seconds(59));
+        QCOMPARE(clock.pendingCalls(), 1);
+
+        QSignalSpy changed(&auth, &AuthProvider::changed);
+        clock.advanceTo(std::chrono::minutes(1));
+        QTRY_COMPARE(changed.count(), 1);
+        QCOMPARE(f.service.requestsTo(kMe).size(), 2);
+        QCOMPARE(auth.sessionCheckError(), QStringLiteral("http_502"));
+        QVERIFY(auth.isAuthenticated());
+
+        clock.advanceTo(std::chrono::minutes(2));
+        QTRY_COMPARE(changed.count(), 2);
+        QCOMPARE(auth.sessionCheckError(), std::nullopt);
+        QCOMPARE(auth.user()->fullName, QStringLiteral("Ada Lovelace"));
+        QCOMPARE(textMember(*awaitTask(f.storage->getUserData()), "email"), kUser);
+
+        QCOMPARE(clock.pendingCalls(), 0);
+        QCOMPARE(f.service.requestsTo(kMe).size(), 3);
+        awaitTask(f.storage->clearTokens());
+    }
+
+    void signOutCancelsThePlannedCheck()
+    {
+        ServiceFixture f;
+        f.signInDirectly();
+        awaitTask(f.storage->saveUserData(Json{{"id", "u-1001"}, {"email", "cached@example.com"}}));
+        f.service.setOverride(kMe, FakeService::Override::error(500, "server_error", 1));
+        ManualScheduler clock;
+        AuthProvider auth(*f.api, *f.storage, DemoAccount{});
+        auth.setRecheckTimer(clock, std::chrono::minutes(1));
+
+        awaitTask(auth.checkAuth());
+        QCOMPARE(auth.sessionCheckError(), QStringLiteral("http_500"));
+        QCOMPARE(clock.pendingCalls(), 1);
+        awaitTask(auth.logout());
+        QCOMPARE(auth.sessionCheckError(), std::nullopt);
+        QCOMPARE(clock.pendingCalls(), 0);
         QVERIFY(!auth.isAuthenticated());
-        QCOMPARE(auth.user(), std::nullopt);
-        QCOMPARE(stored(f.storage->getAccessToken()), std::nullopt);
-        QCOMPARE(awaitTask(f.storage->getUserData()), std::nullopt);
     }
 
     void corruptCachedAccountClearsTheSession()

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs a command with the accessibility bus up, inside a private session bus
-# (start it under with-secret-service.sh and xvfb-run). Usage:
+# (start it under with-secret-service.sh and with-virtual-display.sh). Usage:
 #   with-accessibility.sh <command> [arguments...]
 set -eu
 /usr/libexec/at-spi-bus-launcher --launch-immediately &

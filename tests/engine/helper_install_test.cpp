@@ -4,6 +4,7 @@
 
 #include "services/engine/helper_client.h"
 #include "services/engine/helper_install_script.h"
+#include "services/engine/payload_folder_trust.h"
 #include "services/engine/vpn_engine_desktop.h"
 #include "utils/process_runner.h"
 
@@ -31,11 +32,13 @@ const QByteArray kHelper("#!/bin/sh\necho helper\n");
 const QByteArray kSingbox("#!/bin/sh\necho sing-box\n");
 const QByteArray kUnit("[Unit]\n");
 
+// Writable by its owner only, whatever the umask.
 void writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content);
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
 }
 
 QByteArray readFile(const QString &path)
@@ -99,7 +102,7 @@ class HelperInstallTest : public QObject {
     QTemporaryDir scratch;
     QString payloadDir;
     QString root;  // stands in for "/"
-    QStringList commands;
+    QList<PrivilegedCommand> commands;
     std::function<void(const QString &script)> beforeRun;
     // Changes the script before it runs, as a stand-in for what else happens meanwhile.
     std::function<QString(QString script)> editScript;
@@ -124,18 +127,19 @@ class HelperInstallTest : public QObject {
         result.executableDir = scratch.filePath(QStringLiteral("app/bin"));  // no bundled payload
         result.helperDirEnv = std::move(helperDirEnv);
         result.layout = layoutUnder(root);
-        result.runPrivileged = [this](QString command) -> QCoro::Task<bool> {
+        result.runPrivileged = [this](PrivilegedCommand command) -> QCoro::Task<bool> {
             commands << command;
-            QString script = scriptOf(command);
+            QString script = scriptOf(command.shellCommand);
             if (beforeRun)
                 beforeRun(script);
             if (!runScripts)
                 co_return false;
             if (editScript)
                 script = editScript(script);
-            QStringList arguments;
-            arguments << QStringLiteral("-c") << privilegedShellCommand(script.toUtf8().toBase64(), QStringLiteral("-d"));
-            const auto result = co_await runProcess(QStringLiteral("/bin/sh"), arguments, 60s);
+            command.shellCommand = privilegedShellCommand(script.toUtf8().toBase64(), QStringLiteral("-d"));
+            // What pkexec would run as root, its arguments as they are.
+            const QStringList asRoot = linuxAdministratorInvocation(command).arguments;
+            const auto result = co_await runProcess(asRoot.first(), asRoot.mid(1), 60s);
             lastStatus = result ? result->exitCode : -1;
             co_return result && result->exitCode == 0;
         };
@@ -175,6 +179,7 @@ private slots:
         payloadDir = scratch.filePath(QStringLiteral("payload"));
         root = scratch.filePath(QStringLiteral("root"));
         QDir().mkpath(payloadDir);
+        QVERIFY(QFile::setPermissions(payloadDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QDir().mkpath(root + QStringLiteral("/etc/systemd/system"));
         writeFile(payloadDir + QStringLiteral("/morva-vpn-helper"), kHelper);
         writeFile(payloadDir + QStringLiteral("/sing-box"), kSingbox);
@@ -266,7 +271,7 @@ private slots:
         QVERIFY(!requestPermission(payloadDir));
         QCOMPARE(lastStatus, 0);
         QCOMPARE(commands.size(), 1);
-        QVERIFY(commands.first().endsWith(QLatin1String(" | /usr/bin/base64 -d | /bin/sh")));
+        QVERIFY(commands.first().shellCommand.endsWith(QLatin1String(" | /usr/bin/base64 -d | /bin/sh")));
 
         // Owned by the layout's owner (root when the test is root), writable by it only.
         QCOMPARE(modeOf(root + QStringLiteral("/opt/morvavpn")), 0755u);
@@ -369,6 +374,89 @@ private slots:
         QVERIFY(!requestPermission(useEnvironment ? std::optional<QString>(payloadDir) : std::nullopt));
         QVERIFY(commands.isEmpty());
         QCOMPARE(temporaryFolders(), before);
+    }
+
+    // The prompt (pkexec's command line, osascript's text) names each file
+    // with the fingerprint the script then checks it against.
+    void theAdministratorIsShownWhatIsInstalled()
+    {
+        QVERIFY(!requestPermission(payloadDir));
+        QCOMPARE(commands.size(), 1);
+        const PrivilegedCommand &command = commands.first();
+        const QStringList fingerprints{sha256(kHelper), sha256(kSingbox), sha256(kUnit)};
+        QCOMPARE(command.names, kPayload);
+        QCOMPARE(command.fingerprints, fingerprints);
+        const QStringList checks = scriptOf(command.shellCommand).split(QLatin1Char('\n')).filter(QStringLiteral("check \"$verified\""));
+        QCOMPARE(checks.size(), 3);
+        for (qsizetype i = 0; i < 3; ++i)
+            QVERIFY(checks[i].endsWith(QStringLiteral("'%1' '%2'").arg(kPayload[i], fingerprints[i])));
+
+        const Invocation linux = linuxAdministratorInvocation(command);
+        QCOMPARE(linux.program, QStringLiteral("pkexec"));
+        QCOMPARE(linux.arguments,
+                 (QStringList{QStringLiteral("/bin/sh"), QStringLiteral("-c"), command.shellCommand,
+                              QStringLiteral("install-morvavpn-helper"),
+                              QStringLiteral("morva-vpn-helper=sha256:") + fingerprints[0],
+                              QStringLiteral("sing-box=sha256:") + fingerprints[1],
+                              QStringLiteral("com.morvavpn.helper.service=sha256:") + fingerprints[2]}));
+
+        const Invocation macos = macosAdministratorInvocation(command);
+        QCOMPARE(macos.program, QStringLiteral("osascript"));
+        QCOMPARE(macos.arguments,
+                 (QStringList{QStringLiteral("-e"),
+                              QStringLiteral("do shell script \"%1\" with prompt \"MorvaVPN wants to install its helper: "
+                                             "morva-vpn-helper (SHA-256 %2), sing-box (SHA-256 %3), "
+                                             "com.morvavpn.helper.service (SHA-256 %4).\" with administrator privileges")
+                                  .arg(command.shellCommand, fingerprints[0], fingerprints[1], fingerprints[2])}));
+    }
+
+    // A folder named by MORVA_HELPER_DIR that someone else could change is not
+    // offered to root at all.
+    void anUnsafeEnvironmentFolderAsksNobody_data()
+    {
+        QTest::addColumn<QString>("entry");  // relative to the payload folder; empty: the folder
+        QTest::addColumn<int>("mode");       // -1: the entry becomes a symbolic link
+        QTest::newRow("folder writable by group") << QString() << 0770;
+        QTest::newRow("folder writable by others") << QString() << 0707;
+        QTest::newRow("sing-box writable by others") << "sing-box" << 0646;
+        QTest::newRow("helper writable by group") << "morva-vpn-helper" << 0664;
+        QTest::newRow("another file writable by others") << "notes.txt" << 0606;
+        QTest::newRow("unit is a symbolic link") << "com.morvavpn.helper.service" << -1;
+    }
+    void anUnsafeEnvironmentFolderAsksNobody()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, mode);
+        const QString path = entry.isEmpty() ? payloadDir : payloadDir + QLatin1Char('/') + entry;
+        if (!QFileInfo::exists(path))
+            writeFile(path, "notes\n");
+        if (mode < 0) {
+            const QString elsewhere = scratch.filePath(QStringLiteral("elsewhere"));
+            QVERIFY(QFile::rename(path, elsewhere));
+            QVERIFY(QFile::link(elsewhere, path));
+        } else {
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
+        }
+        QVERIFY(payloadFolderRefusal(payloadDir, ::getuid()).has_value());
+        QVERIFY(!requestPermission(payloadDir));
+        QVERIFY(commands.isEmpty());
+    }
+
+    void anEnvironmentFolderOfAnotherUserIsRefused()
+    {
+        QCOMPARE(payloadFolderRefusal(payloadDir, ::getuid()), std::nullopt);
+        // Another owner than the one asking: as root, the file is given to
+        // nobody; otherwise the check is asked for a uid that is neither the
+        // owner nor root.
+        const QString singbox = payloadDir + QStringLiteral("/sing-box");
+        uid_t asking = ::getuid() + 1;
+        if (::getuid() == 0) {
+            QVERIFY(::chown(QFile::encodeName(singbox).constData(), 65534, 65534) == 0);
+            asking = 0;
+        }
+        const std::optional<QString> refusal = payloadFolderRefusal(payloadDir, asking);
+        QVERIFY(refusal.has_value());
+        QVERIFY2(refusal->contains(QStringLiteral("sing-box belongs to uid")), qPrintable(*refusal));
     }
 
     void aCancelledPromptLeavesNoStagingFolder()

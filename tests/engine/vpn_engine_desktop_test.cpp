@@ -54,7 +54,7 @@ HelperInstallSource noPayload()
 {
     HelperInstallSource source;
     source.executableDir = QStringLiteral("/nonexistent/bin");
-    source.runPrivileged = [](QString) -> QCoro::Task<bool> { co_return false; };
+    source.runPrivileged = [](PrivilegedCommand) -> QCoro::Task<bool> { co_return false; };
     return source;
 }
 
@@ -69,11 +69,13 @@ HelperInstallSource installablePayload(const QTemporaryDir &payload, int *prompt
         QFile file(payload.filePath(name));
         if (file.open(QIODevice::WriteOnly))
             file.write("payload\n");
+        // Writable by its owner only, whatever the umask: anything else is refused.
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
     HelperInstallSource source;
     source.executableDir = QStringLiteral("/nonexistent/bin");
     source.helperDirEnv = payload.path();
-    source.runPrivileged = [prompts](QString) -> QCoro::Task<bool> {
+    source.runPrivileged = [prompts](PrivilegedCommand) -> QCoro::Task<bool> {
         ++*prompts;
         co_return false;
     };

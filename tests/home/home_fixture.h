@@ -7,6 +7,7 @@
 
 #include "fake_service.h"
 #include "platform/memory_stores.h"
+#include "providers/auth_provider.h"
 #include "providers/url_launcher.h"
 #include "providers/root_scope.h"
 #include "providers/settings_provider.h"
@@ -85,6 +86,7 @@ struct HomeFixture {
             return std::make_unique<VpnProvider>(api.get(), &engine, storage, subscriptions.get(), timings);
         });
         scope.registerFactory<SettingsProvider>([this] { return std::make_unique<SettingsProvider>(*storage); });
+        scope.registerFactory<AuthProvider>([this] { return std::make_unique<AuthProvider>(*api, *storage, DemoAccount{}); });
         scope.registerFactory<ImageLoader>([] { return std::make_unique<ImageLoader>(ImageLoader::Options{}); });
         scope.registerFactory<UrlLauncher>([this] { return std::make_unique<UrlLauncher>(&opener); });
         QCoro::waitFor(settings().setLanguage(options.languageSetting.value_or(options.language)));
@@ -112,6 +114,7 @@ struct HomeFixture {
 
     VpnProvider &vpn() { return scope.get<VpnProvider>(); }
     SettingsProvider &settings() { return scope.get<SettingsProvider>(); }
+    AuthProvider &auth() { return scope.get<AuthProvider>(); }
 
     // Builds the screen as the location table does and shows it; returns once
     // the two loads it starts after its first frame have both been answered.

@@ -5,6 +5,7 @@
 #include "../controls/pixel_probe.h"
 #include "fake_http_server.h"
 #include "home_fixture.h"
+#include "manual_scheduler.h"
 #include "ui/formatters/quantities.h"
 #include "ui/screens/home/announcement_banner.h"
 #include "ui/screens/home/announcement_look.h"
@@ -133,6 +134,28 @@ private slots:
         QVERIFY(screen.announcementBanner()->isVisible());
         QVERIFY(!screen.errorBanner()->isVisible());
         QVERIFY(!screen.statisticsRow()->isVisible());
+    }
+
+    // A sign-in restored from the cache that the service could not confirm
+    // stays, and the home screen says why until a later check gets through.
+    void unconfirmedSignInIsShownUntilConfirmed()
+    {
+        HomeFixture fixture;
+        QCoro::waitFor(fixture.storage->saveUserData(Json{{"id", "u-1001"}, {"email", "cached@example.com"}}));
+        fixture.service.setOverride(QStringLiteral("/api/mobile/v1/me"),
+                                    fake::FakeService::Override::htmlPage(200, 1));
+        ManualScheduler clock;
+        fixture.auth().setRecheckTimer(clock, std::chrono::minutes(1));
+        QCoro::waitFor(fixture.auth().checkAuth());
+        QVERIFY(fixture.auth().isAuthenticated());
+
+        HomeScreen &screen = fixture.enter();
+        QVERIFY(screen.errorBanner()->isVisible());
+        QCOMPARE(screen.errorBanner()->message(), QStringLiteral("Invalid response from server"));
+
+        clock.advanceTo(std::chrono::minutes(1));
+        QTRY_VERIFY(!screen.errorBanner()->isVisible());
+        QCOMPARE(fixture.auth().user()->email, QString::fromLatin1(fake::FakeService::kUserEmail));
     }
 
     void serverCardShowsFlagOrGlobe_data()

@@ -6,32 +6,20 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "${1-}" != --inside ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" \
+  exec "$here/../support/with-virtual-display.sh" \
     "$here/../support/with-secret-service.sh" \
     "$here/../app/with-accessibility.sh" \
     "$0" --inside "$@"
 fi
 shift
 
-# The display may still be coming up when xvfb-run hands over (a display freed
-# by the test before can linger for a moment): start trayer again until it
-# holds the display, then wait for its panel, which the program looks for.
-start_tray() {
-  trayer --edge top --align right --widthtype pixel --width 200 --heighttype pixel --height 32 &
-  tray=$!
-}
-tray=
+# The tray host, whose panel the program looks for.
+trayer --edge top --align right --widthtype pixel --width 200 --heighttype pixel --height 32 &
+tray=$!
 trap 'kill "$tray" 2>/dev/null || true' EXIT
-start_tray
-attempts=1
 for _ in $(seq 1 300); do
   xdotool search --onlyvisible --class trayer >/dev/null 2>&1 && break
-  if ! kill -0 "$tray" 2>/dev/null; then
-    [ "$attempts" -ge 20 ] && { echo "trayer could not start on $DISPLAY" >&2; exit 1; }
-    attempts=$((attempts + 1))
-    sleep 0.2
-    start_tray
-  fi
+  kill -0 "$tray" 2>/dev/null || { echo "trayer could not start on $DISPLAY" >&2; exit 1; }
   sleep 0.1
 done
 xdotool search --onlyvisible --class trayer >/dev/null 2>&1 || { echo "trayer showed no panel" >&2; exit 1; }

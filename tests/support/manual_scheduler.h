@@ -20,6 +20,13 @@ public:
 
     std::chrono::milliseconds now() const { return m_now; }
 
+    // Calls planned and neither run nor cancelled.
+    int pendingCalls() const
+    {
+        return static_cast<int>(std::count_if(m_pending.begin(), m_pending.end(),
+                                               [](const auto &p) { return !p->cancelled; }));
+    }
+
     // Moves the clock to `when`, running every call that falls due on the way, in order.
     void advanceTo(std::chrono::milliseconds when)
     {

@@ -185,7 +185,7 @@ class TrayGuiTest : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(x.isConnected(), "needs an X display (run under xvfb-run)");
+        QVERIFY2(x.isConnected(), "needs an X display (run under with-virtual-display.sh)");
     }
 
     void init()

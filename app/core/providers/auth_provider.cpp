@@ -3,6 +3,7 @@
 #include "models/api_exception.h"
 #include "services/account/api_service.h"
 #include "services/account/storage_service.h"
+#include "services/http/http_request.h"
 
 #include <QPointer>
 
@@ -11,6 +12,7 @@ namespace morva {
 namespace {
 
 const QString kUnexpectedError = QStringLiteral("unexpected_error");
+const QString kInvalidResponse = QStringLiteral("invalid_response");
 
 } // namespace
 
@@ -91,38 +93,7 @@ QCoro::Task<void> AuthProvider::checkAuth()
             }
         }
 
-        std::optional<Json> confirmed;
-        bool sessionRefused = false;
-        try {
-            confirmed = co_await m_api.me();
-        } catch (const ApiException &) {
-            sessionRefused = true;
-        } catch (...) {
-            // Offline or no answer in time: whatever the cache restored stays.
-        }
-        if (!self)
-            co_return;
-        if (sessionRefused) {
-            co_await _forgetSession();
-            if (!self)
-                co_return;
-            m_user.reset();
-            m_isAuthenticated = false;
-        } else if (confirmed && confirmed->is_object()) {
-            const auto account = confirmed->find("user");
-            if (account != confirmed->end() && !account->is_null()) {
-                // An account the service sends but that cannot be read is an
-                // unexpected failure: the cached one is no longer trusted.
-                std::optional<User> user = User::fromJson(*account);
-                if (!user)
-                    throw ApiFormatError("the service's account record cannot be read");
-                m_user = std::move(user);
-                m_isAuthenticated = true;
-                co_await m_storage.saveUserData(*account);
-                if (!self)
-                    co_return;
-            }
-        }
+        co_await _confirmSession();
     } catch (...) {
         if (!self)
             co_return;
@@ -135,6 +106,90 @@ QCoro::Task<void> AuthProvider::checkAuth()
     _setLoading(false);
 }
 
+QCoro::Task<void> AuthProvider::_confirmSession()
+{
+    QPointer<AuthProvider> self(this);
+    const int session = m_session;
+    std::optional<Json> confirmed;
+    bool sessionRefused = false;
+    std::optional<QString> failure;
+    try {
+        confirmed = co_await m_api.me();
+    } catch (const ApiException &exception) {
+        // A 401 comes through only once renewing the token has been refused
+        // or was impossible; every other answer leaves the session undecided.
+        if (exception.statusCode() == 401)
+            sessionRefused = true;
+        else if (exception.error() == kInvalidResponse)
+            failure = QStringLiteral("parse_error");
+        else
+            failure = QStringLiteral("http_%1").arg(exception.statusCode());
+    } catch (const NetworkError &) {
+        failure = QStringLiteral("network_error");
+    } catch (...) {
+        failure = kUnexpectedError;
+    }
+    if (!self || session != m_session)
+        co_return;
+    m_sessionCheckError = failure;
+    if (failure) {
+        _planRecheck();
+        co_return;
+    }
+    if (sessionRefused) {
+        co_await _forgetSession();
+        if (!self || session != m_session)
+            co_return;
+        m_user.reset();
+        m_isAuthenticated = false;
+        co_return;
+    }
+    if (!confirmed || !confirmed->is_object())
+        co_return;
+    const auto account = confirmed->find("user");
+    if (account == confirmed->end() || account->is_null())
+        co_return;
+    // An account the service sends but that cannot be read is an unexpected
+    // failure: the cached one is no longer trusted.
+    std::optional<User> user = User::fromJson(*account);
+    if (!user)
+        throw ApiFormatError("the service's account record cannot be read");
+    m_user = std::move(user);
+    m_isAuthenticated = true;
+    co_await m_storage.saveUserData(*account);
+}
+
+void AuthProvider::_planRecheck()
+{
+    // The check always waits for the service before it plans the next one, so
+    // the call that is running is never the one replaced here.
+    m_plannedRecheck = m_scheduler->callAfter(m_recheckDelay, [this] { QCoro::connect(_recheck(), this, [] {}); });
+}
+
+QCoro::Task<void> AuthProvider::_recheck()
+{
+    QPointer<AuthProvider> self(this);
+    const int session = m_session;
+    try {
+        co_await _confirmSession();
+    } catch (...) {
+        if (!self || session != m_session)
+            co_return;
+        m_user.reset();
+        m_isAuthenticated = false;
+    }
+    if (!self)
+        co_return;
+    emit changed();
+}
+
+void AuthProvider::_startNewSession()
+{
+    ++m_session;
+    m_plannedRecheck.reset();
+    m_sessionCheckError.reset();
+}
+
 QCoro::Task<LoginResult> AuthProvider::login(QString email, QString password, std::optional<QString> totpCode)
 {
     QPointer<AuthProvider> self(this);
@@ -142,6 +197,7 @@ QCoro::Task<LoginResult> AuthProvider::login(QString email, QString password, st
     _setLoading(true);
 
     if (_isDemoCredentials(email, password)) {
+        _startNewSession();
         m_isDemo = true;
         m_user = demoUser();
         m_isAuthenticated = true;
@@ -160,6 +216,7 @@ QCoro::Task<LoginResult> AuthProvider::login(QString email, QString password, st
         std::optional<User> user = result.user ? User::fromJson(*result.user) : std::nullopt;
         if (!user)
             throw ApiFormatError("the sign-in reply carries no account");
+        _startNewSession();
         m_user = std::move(user);
         m_isAuthenticated = true;
         m_isDemo = false;
@@ -195,6 +252,7 @@ QCoro::Task<bool> AuthProvider::registerAccount(QString email, QString password,
         std::optional<User> user = result.user ? User::fromJson(*result.user) : std::nullopt;
         if (!user)
             throw ApiFormatError("the registration reply carries no account");
+        _startNewSession();
         m_user = std::move(user);
         m_isAuthenticated = true;
         m_isDemo = false;
@@ -220,6 +278,7 @@ QCoro::Task<void> AuthProvider::logout()
 {
     QPointer<AuthProvider> self(this);
     m_api.invalidateSession();
+    _startNewSession();
     co_await _forgetSession();
     if (!self)
         co_return;

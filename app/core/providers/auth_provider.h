@@ -1,11 +1,14 @@
 #pragma once
 
 #include "models/user.h"
+#include "utils/scheduler.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+#include <memory>
 #include <optional>
 
 namespace morva {
@@ -28,10 +31,18 @@ struct DemoAccount {
 // session at start, signs in (with a second factor when asked), registers and
 // signs out. Sign-in and registration never throw; the last failure's code is
 // in `error`.
+//
+// Only a definite refusal of the session by the service (a 401 once renewal
+// has been tried) signs out at start. When the service cannot confirm the
+// session (no network, a server error, a captive portal's page) the restored
+// sign-in stays, `sessionCheckError` says why, and the check runs again after
+// `recheckDelay` until the service answers.
 class AuthProvider : public QObject {
     Q_OBJECT
 
 public:
+    static constexpr std::chrono::milliseconds kDefaultRecheckDelay{60'000};
+
     AuthProvider(ApiService &api, StorageService &storage, DemoAccount demo, QObject *parent = nullptr);
 
     const std::optional<User> &user() const { return m_user; }
@@ -40,6 +51,15 @@ public:
     const std::optional<QString> &error() const { return m_error; }
     bool isDemo() const { return m_isDemo; }
     bool initialized() const { return m_initialized; }
+    // Why the service could not confirm the restored session ("network_error",
+    // "http_<status>", "parse_error", "unexpected_error"); absent once it has.
+    const std::optional<QString> &sessionCheckError() const { return m_sessionCheckError; }
+    // Tests plan the next check on their own clock.
+    void setRecheckTimer(Scheduler &scheduler, std::chrono::milliseconds delay)
+    {
+        m_scheduler = &scheduler;
+        m_recheckDelay = delay;
+    }
 
     // Restores the stored session, then confirms it with the service. Never throws.
     QCoro::Task<void> checkAuth();
@@ -63,6 +83,12 @@ private:
     void _setLoading(bool loading);
     bool _isDemoCredentials(const QString &email, const QString &password) const;
     QCoro::Task<void> _forgetSession();
+    // Steps 4 and 5 of the start-up check: asks the service about the session.
+    QCoro::Task<void> _confirmSession();
+    QCoro::Task<void> _recheck();
+    void _planRecheck();
+    // A new session (sign-in, sign-out) makes any confirmation in flight moot.
+    void _startNewSession();
 
     ApiService &m_api;
     StorageService &m_storage;
@@ -73,6 +99,12 @@ private:
     std::optional<QString> m_error;
     bool m_isDemo = false;
     bool m_initialized = false;
+    std::optional<QString> m_sessionCheckError;
+    int m_session = 0;
+    QtScheduler m_eventLoopTimers;
+    Scheduler *m_scheduler = &m_eventLoopTimers;
+    std::chrono::milliseconds m_recheckDelay = kDefaultRecheckDelay;
+    std::unique_ptr<ScheduledCall> m_plannedRecheck;
 };
 
 } // namespace morva

@@ -59,6 +59,19 @@ QString errorCodeOf(const Json &object)
     return compactJson(*error);
 }
 
+// Whether a refresh reply rejects the refresh token: a 401, or one of the
+// codes that name the token as refused, whatever the status they come with.
+bool refusesRefreshToken(int status, const std::optional<Json> &object)
+{
+    if (status == 401)
+        return true;
+    if (!object)
+        return false;
+    const QString code = errorCodeOf(*object);
+    return code == QLatin1String("invalid_refresh_token") || code == QLatin1String("refresh_token_expired")
+        || code == QLatin1String("refresh_token_revoked");
+}
+
 QString requiredText(const Json &data, const char *key)
 {
     if (auto text = textMember(data, key))
@@ -136,16 +149,12 @@ QCoro::Task<bool> ApiService::_tryRefresh()
     try {
         co_return co_await _refreshOnce(generation);
     } catch (...) {
-        // Network failure, time-out, unreadable reply, a token of the wrong type.
+        // A sign-out meanwhile makes the outcome moot; otherwise the caller
+        // learns that the session could not be confirmed, and the tokens stay.
+        if (generation != m_sessionGeneration)
+            co_return false;
+        throw;
     }
-    if (generation == m_sessionGeneration) {
-        try {
-            co_await m_storage.clearTokens();
-        } catch (...) {
-            // Nothing more can be done; the caller sees the original 401.
-        }
-    }
-    co_return false;
 }
 
 QCoro::Task<bool> ApiService::_refreshOnce(int generation)
@@ -163,16 +172,20 @@ QCoro::Task<bool> ApiService::_refreshOnce(int generation)
 
     if (generation != m_sessionGeneration)
         co_return false;
-    if (reply.status != 200) {
+    const std::optional<Json> object = replyObject(reply);
+    if (refusesRefreshToken(reply.status, object)) {
         co_await m_storage.clearTokens();
         co_return false;
     }
-    const std::optional<Json> object = replyObject(reply);
-    if (!object)
-        throw ApiFormatError("the refresh reply is not a JSON object");
+    // A server error, or a page that is not the service's reply (a captive
+    // portal's, say), says nothing about the session: the tokens stay.
+    if (reply.status != 200 || !object)
+        throw ApiException(reply.status, object ? errorCodeOf(*object) : kInvalidResponse);
     const Json data = dataOf(*object);
+    if (!data.is_object() || !data.contains("access_token"))
+        throw ApiException(reply.status, kInvalidResponse);
     co_await _storeTokens(data, generation);
-    co_return data.is_object() && data.contains("access_token");
+    co_return true;
 }
 
 QCoro::Task<void> ApiService::storeTokens(Json data)

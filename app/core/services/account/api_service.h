@@ -26,6 +26,9 @@ public:
 // The client of the service's HTTP API. Every reply passes one envelope: a
 // JSON object whose `success` is true yields its `data`; anything else throws
 // ApiException. A 401 renews the access token once with the refresh token.
+// Only a refusal of the refresh token (a 401, or a code that names the token)
+// clears the stored tokens; when the refresh fails otherwise (server error,
+// foreign page, time-out) that failure is thrown and the tokens stay.
 // Tokens are read from the store for every request; the only state kept here
 // is the session generation, which makes a refresh that outlived a sign-out
 // store nothing.
@@ -75,6 +78,9 @@ public:
 private:
     // Sends the request; a 401 on an authorised one renews the token once and sends it again.
     QCoro::Task<Json> _authed(QString path, QByteArray verb, std::optional<Json> body, bool auth);
+    // True: a new access token is stored. False: the service refused the
+    // session (tokens cleared), no refresh token is stored, or the user signed
+    // out meanwhile. Throws when the service could not be asked.
     QCoro::Task<bool> _tryRefresh();
     QCoro::Task<bool> _refreshOnce(int generation);
     QCoro::Task<void> _storeTokens(Json data, std::optional<int> generation);

@@ -100,4 +100,25 @@ QString privilegedShellCommand(const QByteArray &scriptBase64, const QString &ba
         .arg(QString::fromLatin1(scriptBase64), base64DecodeFlag);
 }
 
+Invocation macosAdministratorInvocation(const PrivilegedCommand &command)
+{
+    QStringList files;
+    for (qsizetype i = 0; i < command.names.size(); ++i)
+        files << QStringLiteral("%1 (SHA-256 %2)").arg(command.names[i], command.fingerprints.value(i));
+    const QString prompt = QStringLiteral("MorvaVPN wants to install its helper: %1.").arg(files.join(QStringLiteral(", ")));
+    return {QStringLiteral("osascript"),
+            {QStringLiteral("-e"),
+             QStringLiteral("do shell script \"%1\" with prompt \"%2\" with administrator privileges")
+                 .arg(command.shellCommand, prompt)}};
+}
+
+Invocation linuxAdministratorInvocation(const PrivilegedCommand &command)
+{
+    QStringList arguments{QStringLiteral("/bin/sh"), QStringLiteral("-c"), command.shellCommand,
+                          QStringLiteral("install-morvavpn-helper")};
+    for (qsizetype i = 0; i < command.names.size(); ++i)
+        arguments << QStringLiteral("%1=sha256:%2").arg(command.names[i], command.fingerprints.value(i));
+    return {QStringLiteral("pkexec"), arguments};
+}
+
 } // namespace morva

@@ -53,4 +53,25 @@ QString helperInstallScript(const HelperInstallLayout &layout, const QString &st
 // character of it is interpreted on the way.
 QString privilegedShellCommand(const QByteArray &scriptBase64, const QString &base64DecodeFlag);
 
+// What the administrator is asked to allow: the root shell command, and each
+// installed file with the SHA-256 fingerprint the script checks it against.
+struct PrivilegedCommand {
+    QString shellCommand;
+    QStringList names;
+    QStringList fingerprints;
+};
+
+// A program and its arguments.
+struct Invocation {
+    QString program;
+    QStringList arguments;
+};
+
+// osascript's prompt text names each file and its fingerprint.
+Invocation macosAdministratorInvocation(const PrivilegedCommand &command);
+// pkexec's message cannot be changed per call, but the command line it shows
+// with the request's details can: after the shell command come a label and
+// "name=sha256:fingerprint" for each file, which the shell ignores.
+Invocation linuxAdministratorInvocation(const PrivilegedCommand &command);
+
 } // namespace morva

@@ -28,7 +28,7 @@ struct DesktopEngineTimings {
 
 // Runs the root shell command that installs the helper, asking the user for
 // an administrator's consent. True when the command ended with status 0.
-using PrivilegedRunner = std::function<QCoro::Task<bool>(QString shellCommand)>;
+using PrivilegedRunner = std::function<QCoro::Task<bool>(PrivilegedCommand command)>;
 
 // What the installer reads from the outside world; tests redirect it.
 struct HelperInstallSource {

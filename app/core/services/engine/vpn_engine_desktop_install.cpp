@@ -2,6 +2,7 @@
 // makes sure something answers on the helper's socket before a connection.
 
 #include "services/engine/helper_client.h"
+#include "services/engine/payload_folder_trust.h"
 #include "services/engine/vpn_engine_desktop.h"
 #include "utils/process_runner.h"
 
@@ -13,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <qcoro/qcorotimer.h>
+
+#include <unistd.h>
 
 namespace morva {
 
@@ -29,18 +32,14 @@ constexpr auto kBundledPayload = "/../share/morvavpn";
 constexpr auto kBase64DecodeFlag = "-d";
 #endif
 
-QCoro::Task<bool> runWithAdministratorRights(QString shellCommand)
+QCoro::Task<bool> runWithAdministratorRights(PrivilegedCommand command)
 {
 #ifdef __APPLE__
-    const QString program = QStringLiteral("osascript");
-    const QStringList arguments{
-        QStringLiteral("-e"),
-        QStringLiteral("do shell script \"%1\" with administrator privileges").arg(shellCommand)};
+    const Invocation invocation = macosAdministratorInvocation(command);
 #else
-    const QString program = QStringLiteral("pkexec");
-    const QStringList arguments{QStringLiteral("/bin/sh"), QStringLiteral("-c"), shellCommand};
+    const Invocation invocation = linuxAdministratorInvocation(command);
 #endif
-    const auto result = co_await runProcess(program, arguments, kAuthorisationLimit);
+    const auto result = co_await runProcess(invocation.program, invocation.arguments, kAuthorisationLimit);
     co_return result && result->exitCode == 0;
 }
 
@@ -89,9 +88,13 @@ std::optional<QString> VpnEngineDesktop::_payloadDir() const
         && QFileInfo::exists(bundled + QLatin1String("/morva-vpn-helper")))
         return bundled;
     // Only sing-box is looked for here; the other files are checked before installing.
-    if (m_install.helperDirEnv && QFileInfo::exists(*m_install.helperDirEnv + QLatin1String("/sing-box")))
-        return *m_install.helperDirEnv;
-    return std::nullopt;
+    if (!m_install.helperDirEnv || !QFileInfo::exists(*m_install.helperDirEnv + QLatin1String("/sing-box")))
+        return std::nullopt;
+    if (const std::optional<QString> refusal = payloadFolderRefusal(*m_install.helperDirEnv, ::getuid())) {
+        qWarning("MORVA_HELPER_DIR is not used: %s", qPrintable(*refusal));
+        return std::nullopt;
+    }
+    return *m_install.helperDirEnv;
 }
 
 QCoro::Task<std::optional<QString>> VpnEngineDesktop::_sha256(QString path)
@@ -131,7 +134,8 @@ QCoro::Task<bool> VpnEngineDesktop::_installHelper()
         if (!QFileInfo::exists(path))
             co_return false;
         const std::optional<QString> digest = co_await _sha256(path);
-        if (!digest || !self)
+        // Checked here too: the fingerprints also go into the administrator's prompt.
+        if (!digest || !isSha256Digest(*digest) || !self)
             co_return false;
         fingerprints << *digest;
     }
@@ -146,8 +150,12 @@ QCoro::Task<bool> VpnEngineDesktop::_installHelper()
     }
 
     const QString script = helperInstallScript(layout, staging.path(), fingerprints);
-    const QString command = privilegedShellCommand(script.toUtf8().toBase64(), QLatin1String(kBase64DecodeFlag));
-    co_return co_await runPrivileged(command);
+    // Named, not braced in the call: see _sha256.
+    PrivilegedCommand command;
+    command.shellCommand = privilegedShellCommand(script.toUtf8().toBase64(), QLatin1String(kBase64DecodeFlag));
+    command.names = names;
+    command.fingerprints = fingerprints;
+    co_return co_await runPrivileged(std::move(command));
 }
 
 } // namespace morva

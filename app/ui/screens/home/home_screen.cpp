@@ -1,6 +1,7 @@
 #include "ui/screens/home/home_screen.h"
 
 #include "providers/url_launcher.h"
+#include "providers/auth_provider.h"
 #include "providers/root_scope.h"
 #include "providers/settings_provider.h"
 #include "providers/vpn_provider.h"
@@ -45,6 +46,7 @@ std::optional<QString> selectedName(const VpnProvider &vpn)
 HomeScreen::HomeScreen(ScreenContext &context, QWidget *parent, AnimationTicker *ticker)
     : QWidget(parent)
     , m_vpn(context.scope.get<VpnProvider>())
+    , m_auth(context.scope.get<AuthProvider>())
     , m_settings(context.scope.get<SettingsProvider>())
     , m_router(context.router)
     , m_images(&context.scope.get<ImageLoader>())
@@ -104,6 +106,7 @@ HomeScreen::HomeScreen(ScreenContext &context, QWidget *parent, AnimationTicker 
     connect(m_serverCard, &QAbstractButton::clicked, this,
             [this] { m_router.go(QString::fromLatin1(paths::kServers)); });
     connect(&m_vpn, &VpnProvider::changed, this, &HomeScreen::_rebuild);
+    connect(&m_auth, &AuthProvider::changed, this, &HomeScreen::_rebuild);
     _rebuild();
 }
 
@@ -167,7 +170,8 @@ void HomeScreen::_rebuild()
 
     _rebuildAnnouncement();
 
-    const std::optional<QString> &error = m_vpn.errorCode();
+    // The connection's own error says more about what the user just did.
+    const std::optional<QString> &error = m_vpn.errorCode() ? m_vpn.errorCode() : m_auth.sessionCheckError();
     if (error)
         m_error->setCode(*error);
     m_error->setVisible(error.has_value());

@@ -18,6 +18,7 @@ class ErrorBanner;
 class ImageLoader;
 class MorvaAppBar;
 class NotificationsButton;
+class AuthProvider;
 class Router;
 class ServerCard;
 class SettingsProvider;
@@ -31,8 +32,9 @@ struct ScreenContext;
 // The screen at "/home", where the user connects and disconnects: the state in
 // a status card, on the connect button and in a status line, the chosen server,
 // the last error, the service's announcement and, while connected, the traffic
-// and the time connected. Everything shown is read from VpnProvider again at
-// each of its notifications; the screen keeps no state of its own.
+// and the time connected. Everything shown is read from VpnProvider (and, for
+// a sign-in the service could not confirm, AuthProvider) again at each of
+// their notifications; the screen keeps no state of its own.
 //
 // Each time the screen is shown anew it loads the server list and then the
 // announcement, right after its first frame.
@@ -75,6 +77,7 @@ private:
     void _onConnectTap();
 
     VpnProvider &m_vpn;
+    AuthProvider &m_auth;
     SettingsProvider &m_settings;
     Router &m_router;
     ImageLoader *m_images;
