@@ -4,6 +4,7 @@
 #include "platform/platform_services.h"
 #include "providers/auth_provider.h"
 #include "providers/settings_provider.h"
+#include "providers/subscription_refresh_schedule.h"
 #include "providers/url_launcher.h"
 #include "providers/vpn_provider.h"
 #include "services/account/api_service.h"
@@ -15,6 +16,7 @@
 #include "services/subscription/subscription_service.h"
 #include "services/engine/vpn_engine_desktop.h"
 #include "ui/images/image_loader.h"
+#include "utils/scheduler.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
@@ -50,6 +52,7 @@ AppMain::AppMain(PlatformServices &platform, AppMainOptions options)
 
 AppMain::~AppMain()
 {
+    m_refreshSchedule.reset();
     m_notifications.reset();
     m_tray.reset();
     m_scope.tearDown();
@@ -118,6 +121,7 @@ QCoro::Task<> AppMain::run()
     // status notifier waits for the session bus). A close request before
     // then starts the tray at once and leaves the answer to it.
     QObject::connect(m_root, &MorvaVPNApp::firstFrameShown, m_root, [this] { startTray(); });
+    followSignIn();
     QObject::disconnect(m_hideOnClose);
     m_hideOnClose = QObject::connect(&window, &WindowManager::closeRequested, m_root, [this] {
         startTray();
@@ -137,6 +141,24 @@ void AppMain::startTray()
     if (m_platform.notifier)
         m_notifications = std::make_unique<ConnectionNotifications>(
             m_scope.get<VpnProvider>(), m_scope.get<SettingsProvider>(), *m_platform.notifier);
+}
+
+// Work that needs a signed-in account starts once the sign-in check has
+// passed and stops at sign-out.
+void AppMain::followSignIn()
+{
+    m_scheduler = std::make_unique<QtScheduler>();
+    m_refreshSchedule = std::make_unique<SubscriptionRefreshSchedule>(
+        m_scope.get<VpnProvider>(), *m_scheduler, [] { return QDateTime::currentDateTime(); });
+    AuthProvider &auth = m_scope.get<AuthProvider>();
+    const auto follow = [this, &auth] {
+        if (auth.initialized() && auth.isAuthenticated())
+            m_refreshSchedule->start();
+        else
+            m_refreshSchedule->stop();
+    };
+    QObject::connect(&auth, &AuthProvider::changed, m_root, follow);
+    follow();
 }
 
 void AppMain::showWindow()

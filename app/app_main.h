@@ -16,6 +16,8 @@ namespace morva {
 class ConnectionNotifications;
 class DesktopTray;
 struct PlatformServices;
+class QtScheduler;
+class SubscriptionRefreshSchedule;
 class VpnEngineApi;
 
 struct AppMainOptions {
@@ -48,6 +50,7 @@ public:
 private:
     void showWindow();
     void startTray();
+    void followSignIn();
 
     PlatformServices &m_platform;
     AppMainOptions m_options;
@@ -57,6 +60,8 @@ private:
     QPointer<MorvaVPNApp> m_root;
     std::unique_ptr<DesktopTray> m_tray;
     std::unique_ptr<ConnectionNotifications> m_notifications;
+    std::unique_ptr<QtScheduler> m_scheduler;
+    std::unique_ptr<SubscriptionRefreshSchedule> m_refreshSchedule;
     QMetaObject::Connection m_hideOnClose;  // until the tray takes over close requests
 };
 
