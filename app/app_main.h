@@ -18,11 +18,15 @@ class DesktopTray;
 struct PlatformServices;
 class QtScheduler;
 class SubscriptionRefreshSchedule;
+class LoginItemSync;
+class StartUpConnect;
 class VpnEngineApi;
 
 struct AppMainOptions {
     // Where the helper daemon listens; tests point it at a daemon of their own.
     QString helperSocketPath;
+    // Started by the login item: the window stays hidden when there is a tray.
+    bool startedAtLogin = false;
 };
 
 // The application library's entry point: shapes and shows the main window,
@@ -62,6 +66,8 @@ private:
     std::unique_ptr<ConnectionNotifications> m_notifications;
     std::unique_ptr<QtScheduler> m_scheduler;
     std::unique_ptr<SubscriptionRefreshSchedule> m_refreshSchedule;
+    std::unique_ptr<StartUpConnect> m_startUpConnect;
+    std::unique_ptr<LoginItemSync> m_loginItemSync;
     QMetaObject::Connection m_hideOnClose;  // until the tray takes over close requests
 };
 

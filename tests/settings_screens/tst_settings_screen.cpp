@@ -103,9 +103,9 @@ void SettingsScreenTest::sectionTitlesAreUpperCasedAlike_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QStringList>("titles");
-    QTest::newRow("en") << "en" << QStringList{"APPEARANCE", "NOTIFICATIONS", "ABOUT"};
-    QTest::newRow("ru") << "ru" << QStringList{"ОФОРМЛЕНИЕ", "УВЕДОМЛЕНИЯ", "О ПРИЛОЖЕНИИ"};
-    QTest::newRow("tr") << "tr" << QStringList{"GÖRÜNÜM", "BILDIRIMLER", "HAKKINDA"};
+    QTest::newRow("en") << "en" << QStringList{"APPEARANCE", "NOTIFICATIONS", "START-UP", "ABOUT"};
+    QTest::newRow("ru") << "ru" << QStringList{"ОФОРМЛЕНИЕ", "УВЕДОМЛЕНИЯ", "ЗАПУСК", "О ПРИЛОЖЕНИИ"};
+    QTest::newRow("tr") << "tr" << QStringList{"GÖRÜNÜM", "BILDIRIMLER", "BAŞLANGIÇ", "HAKKINDA"};
 }
 
 void SettingsScreenTest::sectionTitlesAreUpperCasedAlike()
@@ -276,9 +276,10 @@ void SettingsScreenTest::controlsAreNamedAndReachableByKeyboard_data()
     QTest::addColumn<QStringList>("names");
     QTest::newRow("en") << "en"
                         << QStringList{"Dark", "Light", "System", "TR", "EN", "RU", "Notifications",
-                                       "Rate the App", "Privacy Policy", "Terms of Use"};
+                                       "Start MorvaVPN at login", "Connect when MorvaVPN starts", "Rate the App", "Privacy Policy", "Terms of Use"};
     QTest::newRow("tr") << "tr"
                         << QStringList{"Koyu", "Açık", "Sistem", "TR", "EN", "RU", "Bildirimler",
+                                       "Oturum açılınca MorvaVPN'i başlat", "MorvaVPN başlayınca bağlan",
                                        "Uygulamayı Puanla", "Gizlilik Politikası", "Kullanım Koşulları"};
 }
 
@@ -296,7 +297,7 @@ void SettingsScreenTest::controlsAreNamedAndReachableByKeyboard()
         controls << segment;
     for (QAbstractButton *segment : ui.screen->languageControl()->buttons())
         controls << segment;
-    controls << ui.screen->notificationsSwitch();
+    controls << ui.screen->notificationsSwitch() << ui.screen->startAtLoginSwitch() << ui.screen->autoConnectSwitch();
     for (ActionRow *row : ui.screen->actionRows())
         controls << row;
     QCOMPARE(controls.size(), names.size());

@@ -36,6 +36,9 @@ public:
     QString language() const { return m_language; }
     QString theme() const { return m_theme; }
     bool notifications() const { return m_notifications; }
+    // "Start MorvaVPN at login" and "Connect when MorvaVPN starts"; both off by default.
+    bool startAtLogin() const { return m_startAtLogin; }
+    bool autoConnect() const { return m_autoConnect; }
     bool languageChosen() const { return m_languageChosen; }
 
     // Reads the stored preferences, then notifies (also after a failure).
@@ -62,6 +65,8 @@ private:
     QString m_language = QStringLiteral("en");
     QString m_theme = QStringLiteral("dark");
     bool m_notifications = true;
+    bool m_startAtLogin = false;
+    bool m_autoConnect = false;
     bool m_languageChosen = false;
 };
 

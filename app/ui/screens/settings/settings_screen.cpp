@@ -86,6 +86,12 @@ SettingsScreen::SettingsScreen(ScreenContext &context, QWidget *parent)
     m_notifications = new QCheckBox;
     theme::setVariant(m_notifications, theme::kSwitch);
     m_notifications->setFocusPolicy(Qt::StrongFocus);
+    m_startAtLogin = new QCheckBox;
+    theme::setVariant(m_startAtLogin, theme::kSwitch);
+    m_startAtLogin->setFocusPolicy(Qt::StrongFocus);
+    m_autoConnect = new QCheckBox;
+    theme::setVariant(m_autoConnect, theme::kSwitch);
+    m_autoConnect->setFocusPolicy(Qt::StrongFocus);
     m_version = new ThemedLabel(themeFont(14, 400), tone::muted());
     m_version->setText(QString::fromLatin1(build_settings::kVersion));
     m_version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -96,6 +102,9 @@ SettingsScreen::SettingsScreen(ScreenContext &context, QWidget *parent)
     m_notificationsTitle = new SectionTitle(content);
     m_notificationsRow = new SettingRow({IconName::BellOutline, violet(), {}, {}}, m_notifications,
                                         content);
+    m_startUpTitle = new SectionTitle(content);
+    m_startAtLoginRow = new SettingRow({IconName::Power, violet(), {}, {}}, m_startAtLogin, content);
+    m_autoConnectRow = new SettingRow({IconName::Lightning, violet(), {}, {}}, m_autoConnect, content);
     m_aboutTitle = new SectionTitle(content);
     m_versionRow = new SettingRow({IconName::InformationOutline, tone::secondary(), {}, {}}, m_version, content);
     m_rate = new ActionRow(IconName::StarOutline, content);
@@ -108,6 +117,10 @@ SettingsScreen::SettingsScreen(ScreenContext &context, QWidget *parent)
     column->addWidget(new SectionDivider(content));
     column->addWidget(m_notificationsTitle);
     column->addWidget(m_notificationsRow);
+    column->addWidget(new SectionDivider(content));
+    column->addWidget(m_startUpTitle);
+    column->addWidget(m_startAtLoginRow);
+    column->addWidget(m_autoConnectRow);
     column->addWidget(new SectionDivider(content));
     column->addWidget(m_aboutTitle);
     column->addWidget(m_versionRow);
@@ -127,6 +140,14 @@ SettingsScreen::SettingsScreen(ScreenContext &context, QWidget *parent)
         if (on != m_settings.notifications())
             save(kNotificationsKey, on);
     });
+    connect(m_startAtLogin, &QCheckBox::toggled, this, [this](bool on) {
+        if (on != m_settings.startAtLogin())
+            save(QStringLiteral("start_at_login"), on);
+    });
+    connect(m_autoConnect, &QCheckBox::toggled, this, [this](bool on) {
+        if (on != m_settings.autoConnect())
+            save(QStringLiteral("auto_connect"), on);
+    });
     connect(&m_settings, &SettingsProvider::changed, this, &SettingsScreen::redraw);
 
     retranslate();
@@ -144,6 +165,7 @@ void SettingsScreen::retranslate()
     m_appBar->setTitle(texts.settingsTitle());
     m_appearanceTitle->setTitle(texts.settingsAppearance());
     m_notificationsTitle->setTitle(texts.settingsNotifications());
+    m_startUpTitle->setTitle(texts.settingsStartUp());
     m_aboutTitle->setTitle(texts.settingsAbout());
 
     m_themeRow->setTitle(texts.settingsTheme());
@@ -156,6 +178,11 @@ void SettingsScreen::retranslate()
     m_notificationsRow->setSubtitle(texts.settingsNotificationsSubtitle());
     m_notifications->setAccessibleName(texts.settingsNotifications());
     m_notifications->setAccessibleDescription(texts.settingsNotificationsSubtitle());
+
+    m_startAtLoginRow->setTitle(texts.settingsStartAtLogin());
+    m_startAtLogin->setAccessibleName(texts.settingsStartAtLogin());
+    m_autoConnectRow->setTitle(texts.settingsConnectOnStart());
+    m_autoConnect->setAccessibleName(texts.settingsConnectOnStart());
 
     m_versionRow->setTitle(texts.settingsVersion());
     m_rate->setTitle(texts.settingsRateApp());
@@ -170,6 +197,10 @@ void SettingsScreen::redraw()
     m_language->setSelected(m_settings.language());
     if (m_notifications->isChecked() != m_settings.notifications())
         m_notifications->setChecked(m_settings.notifications());
+    if (m_startAtLogin->isChecked() != m_settings.startAtLogin())
+        m_startAtLogin->setChecked(m_settings.startAtLogin());
+    if (m_autoConnect->isChecked() != m_settings.autoConnect())
+        m_autoConnect->setChecked(m_settings.autoConnect());
 }
 
 void SettingsScreen::changeEvent(QEvent *event)

@@ -29,8 +29,10 @@ public:
     SegmentedControl *themeControl() const { return m_theme; }
     SegmentedControl *languageControl() const { return m_language; }
     QCheckBox *notificationsSwitch() const { return m_notifications; }
+    QCheckBox *startAtLoginSwitch() const { return m_startAtLogin; }
+    QCheckBox *autoConnectSwitch() const { return m_autoConnect; }
     QList<ActionRow *> actionRows() const { return {m_rate, m_privacy, m_terms}; }
-    QList<SectionTitle *> sectionTitles() const { return {m_appearanceTitle, m_notificationsTitle, m_aboutTitle}; }
+    QList<SectionTitle *> sectionTitles() const { return {m_appearanceTitle, m_notificationsTitle, m_startUpTitle, m_aboutTitle}; }
     ThemedLabel *versionText() const { return m_version; }
 
 protected:
@@ -46,13 +48,18 @@ private:
     QScrollArea *m_list;
     SectionTitle *m_appearanceTitle;
     SectionTitle *m_notificationsTitle;
+    SectionTitle *m_startUpTitle;
     SectionTitle *m_aboutTitle;
     SegmentedControl *m_theme;
     SegmentedControl *m_language;
     QCheckBox *m_notifications;
+    QCheckBox *m_startAtLogin;
+    QCheckBox *m_autoConnect;
     SettingRow *m_themeRow;
     SettingRow *m_languageRow;
     SettingRow *m_notificationsRow;
+    SettingRow *m_startAtLoginRow;
+    SettingRow *m_autoConnectRow;
     SettingRow *m_versionRow;
     ThemedLabel *m_version;
     ActionRow *m_rate;
