@@ -4,6 +4,9 @@
 #include "platform/platform_services.h"
 #include "providers/auth_provider.h"
 #include "providers/settings_provider.h"
+#include "providers/login_item_sync.h"
+#include "providers/start_up_connect.h"
+#include "providers/subscription_refresh_schedule.h"
 #include "providers/url_launcher.h"
 #include "providers/vpn_provider.h"
 #include "services/account/api_service.h"
@@ -15,6 +18,7 @@
 #include "services/subscription/subscription_service.h"
 #include "services/engine/vpn_engine_desktop.h"
 #include "ui/images/image_loader.h"
+#include "utils/scheduler.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
@@ -50,6 +54,9 @@ AppMain::AppMain(PlatformServices &platform, AppMainOptions options)
 
 AppMain::~AppMain()
 {
+    m_loginItemSync.reset();
+    m_startUpConnect.reset();
+    m_refreshSchedule.reset();
     m_notifications.reset();
     m_tray.reset();
     m_scope.tearDown();
@@ -125,6 +132,10 @@ QCoro::Task<> AppMain::run()
     // status notifier waits for the session bus). A close request before
     // then starts the tray at once and leaves the answer to it.
     QObject::connect(m_root, &MorvaVPNApp::firstFrameShown, m_root, [this] { startTray(); });
+    // Started hidden, no frame comes until the user opens the window from the tray.
+    if (!window.isVisible())
+        startTray();
+    followSignIn();
     QObject::disconnect(m_hideOnClose);
     m_hideOnClose = QObject::connect(&window, &WindowManager::closeRequested, m_root, [this] {
         startTray();
@@ -146,6 +157,29 @@ void AppMain::startTray()
             m_scope.get<VpnProvider>(), m_scope.get<SettingsProvider>(), *m_platform.notifier);
 }
 
+// Work that needs a signed-in account starts once the sign-in check has
+// passed and stops at sign-out.
+void AppMain::followSignIn()
+{
+    m_scheduler = std::make_unique<QtScheduler>();
+    m_refreshSchedule = std::make_unique<SubscriptionRefreshSchedule>(
+        m_scope.get<VpnProvider>(), *m_scheduler, [] { return QDateTime::currentDateTime(); });
+    m_startUpConnect = std::make_unique<StartUpConnect>(m_scope.get<VpnProvider>(), *m_services->storage);
+    if (m_platform.loginItem)
+        m_loginItemSync = std::make_unique<LoginItemSync>(m_scope.get<SettingsProvider>(), *m_platform.loginItem);
+    AuthProvider &auth = m_scope.get<AuthProvider>();
+    const auto follow = [this, &auth] {
+        if (!auth.initialized() || !auth.isAuthenticated()) {
+            m_refreshSchedule->stop();
+            return;
+        }
+        m_refreshSchedule->start();
+        QCoro::connect(m_startUpConnect->signedIn(), m_root.data(), [] {});
+    };
+    QObject::connect(&auth, &AuthProvider::changed, m_root, follow);
+    follow();
+}
+
 void AppMain::showWindow()
 {
     WindowManager &window = *m_platform.windowManager;
@@ -153,6 +187,10 @@ void AppMain::showWindow()
     // until the tray exists it only hides the window.
     window.setPreventClose(true);
     m_hideOnClose = QObject::connect(&window, &WindowManager::closeRequested, &window, [&window] { window.hide(); });
+    // Started at login the program waits in the tray; without a tray nothing
+    // could bring the window back, so it is shown after all.
+    if (m_options.startedAtLogin && m_platform.tray && m_platform.tray->isAvailable())
+        return;
     window.show();
     window.focus();
 }

@@ -16,11 +16,17 @@ namespace morva {
 class ConnectionNotifications;
 class DesktopTray;
 struct PlatformServices;
+class QtScheduler;
+class SubscriptionRefreshSchedule;
+class LoginItemSync;
+class StartUpConnect;
 class VpnEngineApi;
 
 struct AppMainOptions {
     // Where the helper daemon listens; tests point it at a daemon of their own.
     QString helperSocketPath;
+    // Started by the login item: the window stays hidden when there is a tray.
+    bool startedAtLogin = false;
 };
 
 // The application library's entry point: shapes and shows the main window,
@@ -48,6 +54,7 @@ public:
 private:
     void showWindow();
     void startTray();
+    void followSignIn();
 
     PlatformServices &m_platform;
     AppMainOptions m_options;
@@ -57,6 +64,10 @@ private:
     QPointer<MorvaVPNApp> m_root;
     std::unique_ptr<DesktopTray> m_tray;
     std::unique_ptr<ConnectionNotifications> m_notifications;
+    std::unique_ptr<QtScheduler> m_scheduler;
+    std::unique_ptr<SubscriptionRefreshSchedule> m_refreshSchedule;
+    std::unique_ptr<StartUpConnect> m_startUpConnect;
+    std::unique_ptr<LoginItemSync> m_loginItemSync;
     QMetaObject::Connection m_hideOnClose;  // until the tray takes over close requests
 };
 

@@ -60,11 +60,14 @@ int main(int argc, char *argv[])
         }
     });
 
+    const bool startedAtLogin = QCoreApplication::arguments().contains(QLatin1String(morva::kAutostartArgument));
 #ifdef MORVA_TEST_HOOKS
-    morva::AppMain app(platform, morva::testHookOptions());
+    morva::AppMainOptions options = morva::testHookOptions();
+    options.startedAtLogin = startedAtLogin;
+    morva::AppMain app(platform, options);
     QCoro::connect(app.run(), &application, [&app] { morva::applyTestHooks(app); });
 #else
-    morva::AppMain app(platform);
+    morva::AppMain app(platform, morva::AppMainOptions{{}, startedAtLogin});
     QCoro::connect(app.run(), &application, [] {});
 #endif
     const int status = QApplication::exec();

@@ -1,6 +1,7 @@
 #include "register_plugins.h"
 
 #include "platform/json_preferences_store.h"
+#include "platform/login_item_files.h"
 #include "platform/polkit_local_authentication.h"
 #include "platform/qt_screen_info.h"
 #include "platform/qt_tray.h"
@@ -64,6 +65,8 @@ PlatformServices registerGeneratedPlugins(QWidget *mainWindow)
     registerGuarded("appearance", services.appearance, [] { return std::make_unique<PortalSystemAppearance>(); });
     registerGuarded("notifications", services.notifier, [] { return std::make_unique<DBusNotifier>(); });
 #endif
+    registerGuarded("login item", services.loginItem,
+                    [] { return std::make_unique<FileLoginItem>(FileLoginItem::forThisSystem()); });
     return services;
 }
 

@@ -320,8 +320,21 @@ private slots:
         QCOMPARE(f.provider.selected()->name, QStringLiteral("ABD, New York"));
         QVERIFY(f.provider.selected()->uri->contains(QStringLiteral("sni=new")));
 
+        QCOMPARE(f.provider.lostServer(), std::nullopt);
+
+        // The chosen server left the list: the user is told and Automatic takes over,
+        // also on the loads after that.
         changed.body = "vless://0b1e7f8a@fi.example.net:443?type=tcp#Finlandiya\n";
         f.service.setSubscription(changed);
+        awaitTask(f.provider.loadSubscription());
+        QCOMPARE(f.provider.selected(), std::nullopt);
+        QCOMPARE(f.provider.lostServer(), QStringLiteral("ABD, New York"));
+        awaitTask(f.provider.loadSubscription());
+        QCOMPARE(f.provider.selected(), std::nullopt);
+
+        // Choosing again ends the notice.
+        awaitTask(f.provider.switchTo(f.provider.profiles()[0]));
+        QCOMPARE(f.provider.lostServer(), std::nullopt);
         awaitTask(f.provider.loadSubscription());
         QCOMPARE(f.provider.selected()->name, QStringLiteral("Finlandiya"));
         awaitTask(f.storage->clearTokens());

@@ -104,9 +104,9 @@ void SettingsScreenTest::sectionTitlesAreUpperCasedAlike_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QStringList>("titles");
-    QTest::newRow("en") << "en" << QStringList{"APPEARANCE", "CONNECTION", "NOTIFICATIONS", "ABOUT"};
-    QTest::newRow("ru") << "ru" << QStringList{"ОФОРМЛЕНИЕ", "ПОДКЛЮЧЕНИЕ", "УВЕДОМЛЕНИЯ", "О ПРИЛОЖЕНИИ"};
-    QTest::newRow("tr") << "tr" << QStringList{"GÖRÜNÜM", "BAĞLANTI", "BILDIRIMLER", "HAKKINDA"};
+    QTest::newRow("en") << "en" << QStringList{"APPEARANCE", "CONNECTION", "NOTIFICATIONS", "START-UP", "ABOUT"};
+    QTest::newRow("ru") << "ru" << QStringList{"ОФОРМЛЕНИЕ", "ПОДКЛЮЧЕНИЕ", "УВЕДОМЛЕНИЯ", "ЗАПУСК", "О ПРИЛОЖЕНИИ"};
+    QTest::newRow("tr") << "tr" << QStringList{"GÖRÜNÜM", "BAĞLANTI", "BILDIRIMLER", "BAŞLANGIÇ", "HAKKINDA"};
 }
 
 void SettingsScreenTest::sectionTitlesAreUpperCasedAlike()
@@ -296,11 +296,11 @@ void SettingsScreenTest::controlsAreNamedAndReachableByKeyboard_data()
     QTest::addColumn<QStringList>("names");
     QTest::newRow("en") << "en"
                         << QStringList{"Dark", "Light", "System", "TR", "EN", "RU", "Block traffic if the VPN drops",
-                                       "Notifications",
+                                       "Notifications", "Start MorvaVPN at login", "Connect when MorvaVPN starts",
                                        "Rate the App", "Privacy Policy", "Terms of Use"};
     QTest::newRow("tr") << "tr"
                         << QStringList{"Koyu", "Açık", "Sistem", "TR", "EN", "RU", "VPN kesilirse trafiği engelle",
-                                       "Bildirimler",
+                                       "Bildirimler", "Oturum açılınca MorvaVPN'i başlat", "MorvaVPN başlayınca bağlan",
                                        "Uygulamayı Puanla", "Gizlilik Politikası", "Kullanım Koşulları"};
 }
 
@@ -318,7 +318,8 @@ void SettingsScreenTest::controlsAreNamedAndReachableByKeyboard()
         controls << segment;
     for (QAbstractButton *segment : ui.screen->languageControl()->buttons())
         controls << segment;
-    controls << ui.screen->killSwitchSwitch() << ui.screen->notificationsSwitch();
+    controls << ui.screen->killSwitchSwitch() << ui.screen->notificationsSwitch() << ui.screen->startAtLoginSwitch()
+             << ui.screen->autoConnectSwitch();
     for (ActionRow *row : ui.screen->actionRows())
         controls << row;
     QCOMPARE(controls.size(), names.size());

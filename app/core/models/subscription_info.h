@@ -14,6 +14,8 @@ struct SubscriptionInfo {
     qint64 usedBytes = 0;
     qint64 totalBytes = 0;  // 0 or less means unlimited
     std::optional<QDateTime> expiresAt;  // local time
+    // The "profile-update-interval" header as sent: hours between refreshes.
+    std::optional<QString> updateInterval;
 
     bool operator==(const SubscriptionInfo &) const = default;
 };

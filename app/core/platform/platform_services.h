@@ -2,6 +2,7 @@
 
 #include "platform/device_info.h"
 #include "platform/local_authentication.h"
+#include "platform/login_item.h"
 #include "platform/notifier.h"
 #include "platform/preferences_store.h"
 #include "platform/screen_info.h"
@@ -32,6 +33,8 @@ struct PlatformServices {
     std::unique_ptr<SystemAppearance> appearance;
     // Not one of the registered eight either: desktop notifications.
     std::unique_ptr<Notifier> notifier;
+    // Starting the program at login.
+    std::unique_ptr<LoginItem> loginItem;
 };
 
 } // namespace morva

@@ -97,6 +97,14 @@ QCoro::Task<void> SettingsProvider::load()
         if (!self)
             co_return;
         m_killSwitch = killSwitch.toBool();
+        const QVariant startAtLogin = co_await m_storage.getSettingOr(QStringLiteral("start_at_login"), false);
+        if (!self)
+            co_return;
+        m_startAtLogin = startAtLogin.toBool();
+        const QVariant autoConnect = co_await m_storage.getSettingOr(QStringLiteral("auto_connect"), false);
+        if (!self)
+            co_return;
+        m_autoConnect = autoConnect.toBool();
     } catch (...) {
         // The fields keep what they reached; listeners still hear about it.
     }
@@ -123,7 +131,12 @@ QCoro::Task<void> SettingsProvider::update(Entries entries)
         } else if (key == QLatin1String("kill_switch")) {
             requireType(key, value, Expected::boolean);
             m_killSwitch = value.toBool();
+        } else if (key == QLatin1String("start_at_login")) {
+            requireType(key, value, Expected::boolean);
+            m_startAtLogin = value.toBool();
         }
+        if (key == QLatin1String("auto_connect"))
+            m_autoConnect = value.toBool();
         co_await m_storage.saveSetting(key, value);
         if (!self)
             co_return;

@@ -38,6 +38,9 @@ public:
     bool notifications() const { return m_notifications; }
     // "Block traffic if the VPN drops": off until the user turns it on.
     bool killSwitch() const { return m_killSwitch; }
+    // "Start MorvaVPN at login" and "Connect when MorvaVPN starts"; both off by default.
+    bool startAtLogin() const { return m_startAtLogin; }
+    bool autoConnect() const { return m_autoConnect; }
     bool languageChosen() const { return m_languageChosen; }
     // False while the stored preferences cannot be read: the defaults are in
     // use and a change is refused unless they can be read by then.
@@ -68,6 +71,8 @@ private:
     QString m_theme = QStringLiteral("dark");
     bool m_notifications = true;
     bool m_killSwitch = false;
+    bool m_startAtLogin = false;
+    bool m_autoConnect = false;
     bool m_languageChosen = false;
 };
 

@@ -130,6 +130,8 @@ QCoro::Task<> VpnProvider::switchTo(VpnProfile profile)
 
     const bool wasActive = m_state == VpnState::connected || isBusy(m_state);
     m_selected = std::move(profile);
+    m_lostServer.reset();
+    m_automaticAfterLoss = false;
     _safeNotify();
     if (!wasActive)
         co_return;
@@ -149,6 +151,8 @@ void VpnProvider::setDemoMode(bool on)
     m_demoTimer.stop();
     _clearConnection();
     m_selected.reset();
+    m_lostServer.reset();
+    m_automaticAfterLoss = false;
     _setState(VpnState::disconnected);
 }
 
@@ -163,6 +167,9 @@ void VpnProvider::showPreview(const VpnPreview &preview)
     m_uploadBytes = preview.uploadBytes;
     m_downloadBytes = preview.downloadBytes;
     m_connectedAt = preview.connectedAt;
+    m_listUpdatedAt = preview.listUpdatedAt;
+    m_listFailure = preview.listFailure;
+    m_lostServer = preview.lostServer;
     _safeNotify();
 }
 

@@ -46,6 +46,9 @@ struct VpnPreview {
     std::int64_t uploadBytes = 0;
     std::int64_t downloadBytes = 0;
     std::optional<QDateTime> connectedAt;
+    std::optional<QDateTime> listUpdatedAt;
+    std::optional<QString> listFailure;
+    std::optional<QString> lostServer;
 };
 
 // The one observable holder of the connection state. Screens and the tray read
@@ -89,6 +92,15 @@ public:
     std::int64_t downloadBytes() const { return m_downloadBytes; }
     const std::optional<QDateTime> &connectedAt() const { return m_connectedAt; }
     const std::optional<QString> &errorCode() const { return m_errorCode; }
+    // When the server list was last loaded successfully in this run.
+    const std::optional<QDateTime> &listUpdatedAt() const { return m_listUpdatedAt; }
+    // The failure code of the last load, until a load succeeds. Unlike
+    // errorCode it survives a connection attempt, so the servers screen can
+    // still say why the list is old.
+    const std::optional<QString> &listFailure() const { return m_listFailure; }
+    // The name of the chosen server when a load found it gone and Automatic
+    // took over; cleared when the user chooses again.
+    const std::optional<QString> &lostServer() const { return m_lostServer; }
     bool demoMode() const { return m_demoMode; }
     bool isDisposed() const { return m_disposed; }
     // Now minus connectedAt, or zero when not connected.
@@ -126,6 +138,12 @@ private:
     std::int64_t m_downloadBytes = 0;
     std::optional<QDateTime> m_connectedAt;
     std::optional<QString> m_errorCode;
+    std::optional<QDateTime> m_listUpdatedAt;
+    std::optional<QString> m_listFailure;
+    std::optional<QString> m_lostServer;
+    // Automatic stays in charge after a loss; otherwise a load with nothing
+    // chosen picks the first server.
+    bool m_automaticAfterLoss = false;
     bool m_demoMode = false;
     QTimer m_demoTimer;
     std::int64_t m_attempt = 0;

@@ -44,6 +44,8 @@ QCoro::Task<> VpnProvider::loadSubscription()
         m_profiles = demoProfiles();
         std::optional<VpnProfile> kept = m_selected ? profileNamed(m_profiles, m_selected->name) : std::nullopt;
         m_selected = kept ? kept : m_profiles.first();
+        m_listUpdatedAt = m_timings.now();
+        m_listFailure.reset();
         _safeNotify();
         co_return;
     }
@@ -73,12 +75,21 @@ QCoro::Task<> VpnProvider::loadSubscription()
         m_subscriptionInfo = fetched.info;
 
         std::optional<VpnProfile> kept = m_selected ? profileNamed(m_profiles, m_selected->name) : std::nullopt;
-        if (kept)
+        if (kept) {
             m_selected = kept;
-        else if (!tunnelActive(m_state))
+        } else if (tunnelActive(m_state)) {
+            // A running tunnel keeps its server; the next load decides again.
+        } else if (m_selected) {
+            // The chosen server is gone: say so, and let Automatic choose.
+            m_lostServer = m_selected->name;
+            m_selected.reset();
+            m_automaticAfterLoss = true;
+        } else if (!m_automaticAfterLoss) {
             m_selected = m_profiles.first();  // fetch never gives an empty list
-        // While a tunnel runs without a match, it keeps its server.
+        }
 
+        m_listUpdatedAt = m_timings.now();
+        m_listFailure.reset();
         m_errorCode.reset();
         _safeNotify();
         co_return;
@@ -93,6 +104,7 @@ QCoro::Task<> VpnProvider::loadSubscription()
         co_return;
     // A failed load keeps the list, the selection and the usage data loaded before.
     m_errorCode = failureCode;
+    m_listFailure = failureCode;
     _safeNotify();
 }
 

@@ -81,6 +81,30 @@ std::vector<GalleryState> serversGalleryStates()
              preview.selected = preview.profiles.at(2);
              show(stage, preview, QStringLiteral("GER"));
          }},
+        {QStringLiteral("updated"),
+         [](GalleryStage &stage) {
+             VpnPreview preview;
+             preview.profiles = sampleServers();
+             preview.selected = preview.profiles.at(0);
+             preview.listUpdatedAt = QDateTime::currentDateTime().addSecs(-5 * 60);
+             show(stage, preview);
+         }},
+        {QStringLiteral("refresh-failed"),
+         [](GalleryStage &stage) {
+             VpnPreview preview;
+             preview.profiles = sampleServers();
+             preview.listUpdatedAt = QDateTime::currentDateTime().addSecs(-3 * 3600);
+             preview.listFailure = QStringLiteral("network_error: Connection refused");
+             show(stage, preview);
+         }},
+        {QStringLiteral("server-gone"),
+         [](GalleryStage &stage) {
+             VpnPreview preview;
+             preview.profiles = sampleServers();
+             preview.listUpdatedAt = QDateTime::currentDateTime().addSecs(-30);
+             preview.lostServer = QStringLiteral("🇫🇷 Paris");
+             show(stage, preview);
+         }},
     };
 }
 

@@ -286,6 +286,9 @@ SubscriptionInfo SubscriptionParser::parseHeaders(const QMap<QString, QString> &
     const auto announce = byLowerName.constFind(QStringLiteral("announce"));
     if (announce != byLowerName.cend())
         info.announce = decodeBase64Header(*announce);
+    const auto interval = byLowerName.constFind(QStringLiteral("profile-update-interval"));
+    if (interval != byLowerName.cend())
+        info.updateInterval = interval->trimmed();
     return info;
 }
 

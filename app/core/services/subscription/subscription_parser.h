@@ -33,7 +33,8 @@ public:
     // All profiles, usable or not, in document order. Throws.
     static QList<VpnProfile> parseBody(const QString &body);
 
-    // Reads "subscription-userinfo", "profile-title" and "announce" (names in
+    // Reads "subscription-userinfo", "profile-title", "announce" and
+    // "profile-update-interval" (kept as text; see refreshIntervalFor) (names in
     // any letter case). Throws only when "expire" is outside the date range
     // that can be shown (after the year 9999).
     static SubscriptionInfo parseHeaders(const QMap<QString, QString> &headers);

@@ -6,6 +6,9 @@
 #include "ui/app/router.h"
 #include "ui/app/screen_table.h"
 #include "ui/controls/morva_app_bar.h"
+#include "ui/controls/themed_label.h"
+#include "ui/screens/servers/servers_freshness.h"
+#include "ui/theme/app_colors.h"
 #include "ui/l10n/app_localizations.h"
 #include "ui/screens/servers/server_list_model.h"
 #include "ui/screens/servers/server_list_view.h"
@@ -25,6 +28,9 @@ namespace {
 
 // The section title's row leaves room above its text, so none is added below the field.
 constexpr QMargins kSearchMargins{20, 16, 20, 0};
+constexpr QMargins kFreshnessMargins{4, 8, 4, 0};
+// "Updated 5 min ago" counts whole minutes; a tick twice a minute keeps it true.
+constexpr std::chrono::seconds kAgeTick{30};
 
 } // namespace
 
@@ -34,6 +40,9 @@ ServersScreen::ServersScreen(VpnProvider &vpn, Router &router, QWidget *parent)
     , m_router(router)
     , m_bar(new MorvaAppBar(QString(), {}, this))
     , m_search(new ServerSearchField(this))
+    , m_updated(new ThemedLabel(TextRole::BodySmall, Qt::AlignLeft | Qt::AlignVCenter, this))
+    , m_problem(new ThemedLabel(TextRole::BodySmall, Qt::AlignLeft | Qt::AlignVCenter, this))
+    , m_ageTick(new QTimer(this))
     , m_model(new ServerListModel(this))
     , m_list(new ServerListView(this))
     , m_empty(new _ServersEmptyState(this))
@@ -45,6 +54,19 @@ ServersScreen::ServersScreen(VpnProvider &vpn, Router &router, QWidget *parent)
     auto *searchRow = new QVBoxLayout;
     searchRow->setContentsMargins(kSearchMargins);
     searchRow->addWidget(m_search);
+    m_updated->setObjectName(QStringLiteral("serversUpdated"));
+    m_updated->setColour(tone::muted());
+    m_problem->setObjectName(QStringLiteral("serversProblem"));
+    m_problem->setColour(tone::fixed(accent::amber));
+    m_problem->setTextInteractionFlags(Qt::NoTextInteraction);
+    auto *freshness = new QVBoxLayout;
+    freshness->setContentsMargins(kFreshnessMargins);
+    freshness->setSpacing(2);
+    freshness->addWidget(m_updated);
+    freshness->addWidget(m_problem);
+    searchRow->addLayout(freshness);
+    m_ageTick->setInterval(kAgeTick);
+    connect(m_ageTick, &QTimer::timeout, this, &ServersScreen::_redrawFreshness);
 
     m_body->addWidget(m_list);
     m_body->addWidget(m_empty);
@@ -86,6 +108,16 @@ bool ServersScreen::showsList() const
     return m_body->currentWidget() == m_list;
 }
 
+QString ServersScreen::updatedText() const
+{
+    return m_updated->text();
+}
+
+QString ServersScreen::problemText() const
+{
+    return m_problem->text();
+}
+
 void ServersScreen::_onSearchChanged(const QString &text)
 {
     m_query = serverQuery(text);
@@ -113,6 +145,24 @@ void ServersScreen::_redraw()
     if (m_empty->text() != emptyText)
         m_empty->setText(emptyText);
     m_body->setCurrentWidget(shown == 0 ? static_cast<QWidget *>(m_empty) : m_list);
+    _redrawFreshness();
+}
+
+void ServersScreen::_redrawFreshness()
+{
+    const AppLocalizations &l10n = AppLocalizations::of(this);
+    m_updated->setTextIfChanged(serversUpdatedText(l10n, m_vpn.listUpdatedAt(), QDateTime::currentDateTime()));
+    m_updated->setVisible(!m_updated->text().isEmpty());
+    // With an empty list the failure is already the centred text.
+    QStringList problems;
+    if (!m_vpn.profiles().isEmpty()) {
+        if (const QString failure = serversRefreshFailureText(l10n, m_vpn.listFailure()); !failure.isEmpty())
+            problems.append(failure);
+    }
+    if (const QString lost = serversLostServerText(l10n, m_vpn.lostServer()); !lost.isEmpty())
+        problems.append(lost);
+    m_problem->setTextIfChanged(problems.join(QLatin1Char('\n')));
+    m_problem->setVisible(!problems.isEmpty());
 }
 
 void ServersScreen::_retranslate()
@@ -124,9 +174,17 @@ void ServersScreen::_retranslate()
     _redraw();
 }
 
+void ServersScreen::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_ageTick->stop();
+}
+
 void ServersScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    m_ageTick->start();
+    _redrawFreshness();
     if (m_firstFrameSeen)
         return;
     m_firstFrameSeen = true;

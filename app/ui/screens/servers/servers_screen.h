@@ -4,6 +4,7 @@
 #include "ui/screens/servers/servers_listing.h"
 
 #include <QList>
+#include <QTimer>
 #include <QWidget>
 
 class QStackedLayout;
@@ -15,6 +16,7 @@ class Router;
 class ServerListModel;
 class ServerListView;
 class ServerSearchField;
+class ThemedLabel;
 class VpnProvider;
 struct ScreenContext;
 class _ServersEmptyState;
@@ -39,6 +41,9 @@ public:
     QString emptyStateText() const;
     // True while the list (not the empty-state text) is shown.
     bool showsList() const;
+    // How old the list is, and what went wrong with it (empty when nothing did).
+    QString updatedText() const;
+    QString problemText() const;
 
     ServerSearchField *searchField() const { return m_search; }
     ServerListView *list() const { return m_list; }
@@ -46,11 +51,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void _onSearchChanged(const QString &text);
     void _redraw();
+    void _redrawFreshness();
     void _retranslate();
     void _afterFirstFrame();
     void _selectAndReturn(const QModelIndex &index);
@@ -67,6 +74,9 @@ private:
 
     MorvaAppBar *m_bar;
     ServerSearchField *m_search;
+    ThemedLabel *m_updated;
+    ThemedLabel *m_problem;
+    QTimer *m_ageTick;
     ServerListModel *m_model;
     ServerListView *m_list;
     _ServersEmptyState *m_empty;

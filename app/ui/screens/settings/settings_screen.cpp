@@ -90,6 +90,12 @@ SettingsScreen::SettingsScreen(ScreenContext &context, QWidget *parent)
     m_killSwitch = new QCheckBox;
     theme::setVariant(m_killSwitch, theme::kSwitch);
     m_killSwitch->setFocusPolicy(Qt::StrongFocus);
+    m_startAtLogin = new QCheckBox;
+    theme::setVariant(m_startAtLogin, theme::kSwitch);
+    m_startAtLogin->setFocusPolicy(Qt::StrongFocus);
+    m_autoConnect = new QCheckBox;
+    theme::setVariant(m_autoConnect, theme::kSwitch);
+    m_autoConnect->setFocusPolicy(Qt::StrongFocus);
     m_version = new ThemedLabel(themeFont(14, 400), tone::muted());
     m_version->setText(QString::fromLatin1(build_settings::kVersion));
     m_version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -102,6 +108,9 @@ SettingsScreen::SettingsScreen(ScreenContext &context, QWidget *parent)
     m_notificationsTitle = new SectionTitle(content);
     m_notificationsRow = new SettingRow({IconName::BellOutline, violet(), {}, {}}, m_notifications,
                                         content);
+    m_startUpTitle = new SectionTitle(content);
+    m_startAtLoginRow = new SettingRow({IconName::Power, violet(), {}, {}}, m_startAtLogin, content);
+    m_autoConnectRow = new SettingRow({IconName::Lightning, violet(), {}, {}}, m_autoConnect, content);
     m_aboutTitle = new SectionTitle(content);
     m_versionRow = new SettingRow({IconName::InformationOutline, tone::secondary(), {}, {}}, m_version, content);
     m_rate = new ActionRow(IconName::StarOutline, content);
@@ -117,6 +126,10 @@ SettingsScreen::SettingsScreen(ScreenContext &context, QWidget *parent)
     column->addWidget(new SectionDivider(content));
     column->addWidget(m_notificationsTitle);
     column->addWidget(m_notificationsRow);
+    column->addWidget(new SectionDivider(content));
+    column->addWidget(m_startUpTitle);
+    column->addWidget(m_startAtLoginRow);
+    column->addWidget(m_autoConnectRow);
     column->addWidget(new SectionDivider(content));
     column->addWidget(m_aboutTitle);
     column->addWidget(m_versionRow);
@@ -140,6 +153,14 @@ SettingsScreen::SettingsScreen(ScreenContext &context, QWidget *parent)
         if (on != m_settings.killSwitch())
             save(kKillSwitchKey, on);
     });
+    connect(m_startAtLogin, &QCheckBox::toggled, this, [this](bool on) {
+        if (on != m_settings.startAtLogin())
+            save(QStringLiteral("start_at_login"), on);
+    });
+    connect(m_autoConnect, &QCheckBox::toggled, this, [this](bool on) {
+        if (on != m_settings.autoConnect())
+            save(QStringLiteral("auto_connect"), on);
+    });
     connect(&m_settings, &SettingsProvider::changed, this, &SettingsScreen::redraw);
 
     retranslate();
@@ -158,6 +179,7 @@ void SettingsScreen::retranslate()
     m_appearanceTitle->setTitle(texts.settingsAppearance());
     m_notificationsTitle->setTitle(texts.settingsNotifications());
     m_connectionTitle->setTitle(texts.settingsConnection());
+    m_startUpTitle->setTitle(texts.settingsStartUp());
     m_aboutTitle->setTitle(texts.settingsAbout());
 
     m_themeRow->setTitle(texts.settingsTheme());
@@ -175,6 +197,10 @@ void SettingsScreen::retranslate()
     m_killSwitchRow->setSubtitle(texts.settingsKillSwitchSubtitle());
     m_killSwitch->setAccessibleName(texts.settingsKillSwitch());
     m_killSwitch->setAccessibleDescription(texts.settingsKillSwitchSubtitle());
+    m_startAtLoginRow->setTitle(texts.settingsStartAtLogin());
+    m_startAtLogin->setAccessibleName(texts.settingsStartAtLogin());
+    m_autoConnectRow->setTitle(texts.settingsConnectOnStart());
+    m_autoConnect->setAccessibleName(texts.settingsConnectOnStart());
 
     m_versionRow->setTitle(texts.settingsVersion());
     m_rate->setTitle(texts.settingsRateApp());
@@ -191,6 +217,10 @@ void SettingsScreen::redraw()
         m_notifications->setChecked(m_settings.notifications());
     if (m_killSwitch->isChecked() != m_settings.killSwitch())
         m_killSwitch->setChecked(m_settings.killSwitch());
+    if (m_startAtLogin->isChecked() != m_settings.startAtLogin())
+        m_startAtLogin->setChecked(m_settings.startAtLogin());
+    if (m_autoConnect->isChecked() != m_settings.autoConnect())
+        m_autoConnect->setChecked(m_settings.autoConnect());
 }
 
 void SettingsScreen::changeEvent(QEvent *event)

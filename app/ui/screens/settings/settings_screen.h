@@ -30,10 +30,12 @@ public:
     SegmentedControl *languageControl() const { return m_language; }
     QCheckBox *notificationsSwitch() const { return m_notifications; }
     QCheckBox *killSwitchSwitch() const { return m_killSwitch; }
+    QCheckBox *startAtLoginSwitch() const { return m_startAtLogin; }
+    QCheckBox *autoConnectSwitch() const { return m_autoConnect; }
     QList<ActionRow *> actionRows() const { return {m_rate, m_privacy, m_terms}; }
     QList<SectionTitle *> sectionTitles() const
     {
-        return {m_appearanceTitle, m_connectionTitle, m_notificationsTitle, m_aboutTitle};
+        return {m_appearanceTitle, m_connectionTitle, m_notificationsTitle, m_startUpTitle, m_aboutTitle};
     }
     ThemedLabel *versionText() const { return m_version; }
 
@@ -51,15 +53,20 @@ private:
     SectionTitle *m_appearanceTitle;
     SectionTitle *m_notificationsTitle;
     SectionTitle *m_connectionTitle;
+    SectionTitle *m_startUpTitle;
     SectionTitle *m_aboutTitle;
     SegmentedControl *m_theme;
     SegmentedControl *m_language;
     QCheckBox *m_notifications;
     QCheckBox *m_killSwitch;
+    QCheckBox *m_startAtLogin;
+    QCheckBox *m_autoConnect;
     SettingRow *m_themeRow;
     SettingRow *m_languageRow;
     SettingRow *m_notificationsRow;
     SettingRow *m_killSwitchRow;
+    SettingRow *m_startAtLoginRow;
+    SettingRow *m_autoConnectRow;
     SettingRow *m_versionRow;
     ThemedLabel *m_version;
     ActionRow *m_rate;
