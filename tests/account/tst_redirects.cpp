@@ -63,16 +63,6 @@ ApiException apiFailureOf(auto call)
     return ApiException(0, QStringLiteral("no failure"));
 }
 
-QString fetchFailure(SubscriptionService &subscriptions, const QString &url)
-{
-    try {
-        awaitTask(subscriptions.fetch(url));
-    } catch (const SubscriptionException &exception) {
-        return exception.code();
-    }
-    return QStringLiteral("(no failure)");
-}
-
 void addOtherOrigins()
 {
     QTest::addColumn<QString>("origin");

@@ -24,16 +24,6 @@ const QString kDocumentPath = QStringLiteral("/sub/u-1001");
 const QByteArray kTwoLinks = "vless://0b1e7f8a@de.example.net:443?type=tcp#Almanya\n"
                              "vless://0b1e7f8a@fi.example.net:443?type=tcp#Finlandiya\n";
 
-QString fetchFailure(SubscriptionService &subscriptions, const QString &url)
-{
-    try {
-        awaitTask(subscriptions.fetch(url));
-    } catch (const SubscriptionException &exception) {
-        return exception.code();
-    }
-    return QStringLiteral("(no failure)");
-}
-
 struct SubscriptionFixture : ServiceFixture {
     SubscriptionService subscriptions{identity};
     ScriptedEngine engine;

@@ -85,17 +85,12 @@ def wait_until(condition, what, timeout=20.0, step=0.05):
     raise AssertionError(f"timed out waiting for {what}")
 
 
-class TestNetwork:
-    def __init__(self, prefix):
-        self.prefix = prefix
-        self.client = Namespace(prefix + "-c")
-        self.server = Namespace(prefix + "-s")
-        self.target = Namespace(prefix + "-t")
-        self._processes = []
+class Closing:
+    """A context whose close() runs also when opening fails half-way."""
 
     def __enter__(self):
         try:
-            self._build()
+            self._open()
         except BaseException:
             self.close()
             raise
@@ -104,7 +99,16 @@ class TestNetwork:
     def __exit__(self, *exc):
         self.close()
 
-    def _build(self):
+
+class TestNetwork(Closing):
+    def __init__(self, prefix):
+        self.prefix = prefix
+        self.client = Namespace(prefix + "-c")
+        self.server = Namespace(prefix + "-s")
+        self.target = Namespace(prefix + "-t")
+        self._processes = []
+
+    def _open(self):
         for ns in (self.client, self.server, self.target):
             run("ip", "netns", "add", ns.name)
             ns.ip("link", "set", "lo", "up")

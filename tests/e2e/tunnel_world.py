@@ -14,7 +14,7 @@ import tempfile
 
 import testnet
 from proxy_servers import PORTS, REALITY_TARGET_PORT, ProxyServers
-from testnet import TestNetwork, make_test_pki, wait_until
+from testnet import Closing, TestNetwork, make_test_pki, wait_until
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TUN = "utun225"
@@ -36,7 +36,7 @@ def require_root():
     sys.exit(1 if os.environ.get("MORVA_REQUIRE_ROOT_TESTS") == "1" else 77)
 
 
-class TunnelWorld:
+class TunnelWorld(Closing):
     def __init__(self):
         self.singbox = program("MORVA_SINGBOX")
         self.cli = program("MORVA_CLI")
@@ -44,22 +44,11 @@ class TunnelWorld:
         self.work = tempfile.mkdtemp(prefix="morva-e2e-")
         self.net = TestNetwork(f"mv{os.getpid() % 100000}")
 
-    def __enter__(self):
-        try:
-            self.net.__enter__()
-            self._start()
-        except BaseException:
-            self.close()
-            raise
-        return self
-
-    def __exit__(self, *exc):
-        self.close()
-
     def log(self, name):
         return os.path.join(self.work, name + ".log")
 
-    def _start(self):
+    def _open(self):
+        self.net.__enter__()
         net = self.net
         self.ca, cert, key = make_test_pki(self.work)
         servers = ProxyServers(self.singbox, cert, key)

@@ -13,6 +13,8 @@
 #include "services/account/api_service.h"
 #include "services/account/device_identity_service.h"
 #include "services/account/storage_service.h"
+#include "services/subscription/subscription_service.h"
+#include "models/subscription_exception.h"
 #include "utils/task_outcome.h"
 
 #include <QCoro/QCoroTask>
@@ -35,6 +37,17 @@ T awaitTask(QCoro::Task<T> task)
         std::rethrow_exception(outcome.failure);
     if constexpr (!std::is_void_v<T>)
         return std::move(*outcome.value);
+}
+
+// The code of the failure a subscription download ends with, or "(no failure)".
+inline QString fetchFailure(SubscriptionService &subscriptions, const QString &url)
+{
+    try {
+        awaitTask(subscriptions.fetch(url));
+    } catch (const SubscriptionException &exception) {
+        return exception.code();
+    }
+    return QStringLiteral("(no failure)");
 }
 
 class ControlledDeviceInfo final : public DeviceInfo {
