@@ -64,6 +64,7 @@ private:
     void _collectEndedChildren();
     Deadline _connectionDeadline() const;
     std::string _killSwitchFlagPath() const;
+    bool _applyKillSwitch(bool on) const;
 
     HelperPaths m_paths;
     HelperOptions m_options;

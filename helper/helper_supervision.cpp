@@ -73,17 +73,21 @@ std::string Helper::traffic()
 
 std::string Helper::_killSwitchFlagPath() const { return m_paths.supportDir + "/killswitch"; }
 
+bool Helper::_applyKillSwitch(bool on) const
+{
+    return m_options.killSwitch ? m_options.killSwitch(on) : applyKillSwitch(on);
+}
+
 std::string Helper::setKillSwitch(bool on)
 {
-    const auto apply = m_options.killSwitch ? m_options.killSwitch : applyKillSwitch;
     if (on) {
         // Remembered first: a daemon that dies before the firewall is up restores it.
-        if (!replaceFileAtomically(_killSwitchFlagPath(), "on") || !apply(true))
+        if (!replaceFileAtomically(_killSwitchFlagPath(), "on") || !_applyKillSwitch(true))
             return "ERR killswitch";
         return "OK";
     }
     // Forgotten only once the firewall is gone, so that a failure is tried again at start.
-    if (!apply(false))
+    if (!_applyKillSwitch(false))
         return "ERR killswitch";
     ::unlink(_killSwitchFlagPath().c_str());
     return "OK";
@@ -91,9 +95,8 @@ std::string Helper::setKillSwitch(bool on)
 
 void Helper::restoreKillSwitch()
 {
-    const auto apply = m_options.killSwitch ? m_options.killSwitch : applyKillSwitch;
     struct stat flag {};
-    apply(::lstat(_killSwitchFlagPath().c_str(), &flag) == 0);
+    _applyKillSwitch(::lstat(_killSwitchFlagPath().c_str(), &flag) == 0);
 }
 
 std::string Helper::stop()
