@@ -8,13 +8,12 @@ programs in MORVA_SINGBOX, MORVA_E2E_HELPER and MORVA_CLI.
 
 import os
 import signal
-import sys
 import unittest
 
 import testnet
 from proxy_servers import PORTS
 from testnet import wait_until
-from tunnel_world import TUN, TunnelWorld
+from tunnel_world import TUN, TunnelWorld, require_root
 
 # What stays in the support folder while no tunnel runs.
 KEPT_FILES = {"sing-box", "active.json", "helper.sock"}
@@ -51,8 +50,7 @@ class TunnelTest(unittest.TestCase):
                          testnet.TARGET_ADDR)
 
     def assert_tunnel_gone(self):
-        self.assertNotEqual(self.net.client.run("ip", "link", "show", TUN, check=False).returncode, 0,
-                            "the tun interface is still there")
+        self.assertFalse(self.world.tun_present(), "the tun interface is still there")
         self.assertNotIn(TUN, self.net.client.ip("route", "show", "table", "all").stdout)
         self.assertEqual(self.net.client.ip("rule", "show").stdout, self.rules_without_tunnel)
         self.assertEqual(set(os.listdir(self.support)), KEPT_FILES)
@@ -135,9 +133,7 @@ class TunnelTest(unittest.TestCase):
 
 
 def main():
-    if os.geteuid() != 0:
-        print("the test network needs root")
-        sys.exit(1 if os.environ.get("MORVA_REQUIRE_ROOT_TESTS") == "1" else 77)
+    require_root()
     unittest.main(verbosity=2)
 
 
