@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 namespace morva::helper {
 
@@ -123,12 +124,13 @@ std::optional<ClashApiAccess> clashApiAccessOf(const nlohmann::json& document)
     return ClashApiAccess{port, secret->get<std::string>()};
 }
 
-std::optional<TrafficTotals> readTrafficTotals(const ClashApiAccess& access, const Deadline& deadline)
+std::optional<ClashApiReply> clashApiGet(const ClashApiAccess& access, std::string_view target,
+                                        const Deadline& deadline)
 {
     const UniqueFd fd = connectBefore(access.port, deadline);
     if (!fd.valid())
         return std::nullopt;
-    const std::string request = "GET /connections HTTP/1.0\r\nHost: 127.0.0.1\r\nAuthorization: Bearer "
+    const std::string request = "GET " + std::string(target) + " HTTP/1.0\r\nHost: 127.0.0.1\r\nAuthorization: Bearer "
         + access.secret + "\r\n\r\n";
     if (!writeAllBefore(fd.get(), request, deadline))
         return std::nullopt;
@@ -143,16 +145,25 @@ std::optional<TrafficTotals> readTrafficTotals(const ClashApiAccess& access, con
             break;
         reply.append(chunk.data(), static_cast<std::size_t>(count));
     }
-    constexpr std::string_view kStatusOk = " 200 ";
-    constexpr std::size_t kStatusAt = 8; // after "HTTP/1.x"
-    if (reply.size() > kMaxReplyBytes || reply.rfind("HTTP/1.", 0) != 0
-        || reply.compare(kStatusAt, kStatusOk.size(), kStatusOk) != 0)
-        return std::nullopt;
+    // "HTTP/1.x NNN ..." and the body after the blank line.
+    constexpr std::size_t kStatusAt = 9;
     const std::size_t body = reply.find("\r\n\r\n");
-    if (body == std::string::npos)
+    if (reply.size() > kMaxReplyBytes || reply.rfind("HTTP/1.", 0) != 0 || body == std::string::npos
+        || body < kStatusAt + 3)
         return std::nullopt;
-    const nlohmann::json snapshot = nlohmann::json::parse(reply.begin() + static_cast<std::ptrdiff_t>(body) + 4,
-                                                          reply.end(), nullptr, false);
+    const std::string_view code = std::string_view(reply).substr(kStatusAt, 3);
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!std::all_of(code.begin(), code.end(), isDigit))
+        return std::nullopt;
+    return ClashApiReply{(code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0'), reply.substr(body + 4)};
+}
+
+std::optional<TrafficTotals> readTrafficTotals(const ClashApiAccess& access, const Deadline& deadline)
+{
+    const std::optional<ClashApiReply> reply = clashApiGet(access, "/connections", deadline);
+    if (!reply || reply->status != 200)
+        return std::nullopt;
+    const nlohmann::json snapshot = nlohmann::json::parse(reply->body, nullptr, false);
     if (!snapshot.is_object())
         return std::nullopt;
     const std::optional<std::int64_t> upload = counter(snapshot, "uploadTotal");
@@ -160,6 +171,37 @@ std::optional<TrafficTotals> readTrafficTotals(const ClashApiAccess& access, con
     if (!upload || !download)
         return std::nullopt;
     return TrafficTotals{*upload, *download};
+}
+
+ProxyProbe probeProxy(const ClashApiAccess& access, std::string_view url, std::chrono::milliseconds limit,
+                      const Deadline& deadline)
+{
+    std::string target = "/proxies/proxy/delay?timeout=" + std::to_string(limit.count()) + "&url=";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
+            target += c;
+            continue;
+        }
+        target += '%';
+        target += kHex[byte >> 4];
+        target += kHex[byte & 0xF];
+    }
+    const std::optional<ClashApiReply> reply = clashApiGet(access, target, deadline);
+    if (!reply)
+        return {ProxyProbe::Result::Unavailable, 0};
+    // sing-box answers 503 when the request through the proxy failed, 504 when it
+    // did not end in time.
+    if (reply->status == 503 || reply->status == 504)
+        return {ProxyProbe::Result::Unreachable, 0};
+    if (reply->status != 200)
+        return {ProxyProbe::Result::Unavailable, 0};
+    const nlohmann::json answer = nlohmann::json::parse(reply->body, nullptr, false);
+    const std::optional<std::int64_t> delay = answer.is_object() ? counter(answer, "delay") : std::nullopt;
+    if (!delay)
+        return {ProxyProbe::Result::Unavailable, 0};
+    return {ProxyProbe::Result::Reached, *delay};
 }
 
 } // namespace morva::helper

@@ -4,9 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace morva::helper {
 
@@ -29,8 +31,29 @@ struct TrafficTotals {
     std::int64_t download = 0;
 };
 
+struct ClashApiReply {
+    int status = 0;
+    std::string body;
+};
+
+// One GET of target on the clash API, with the secret; nothing when it does not
+// answer in time or not in HTTP.
+std::optional<ClashApiReply> clashApiGet(const ClashApiAccess& access, std::string_view target,
+                                        const Deadline& deadline);
+
 // The bytes sing-box has carried since it started, from its clash API; nothing when
 // it does not answer in time or answers something else.
 std::optional<TrafficTotals> readTrafficTotals(const ClashApiAccess& access, const Deadline& deadline);
+
+// Whether a request through the tunnel's proxy outbound reaches url (sing-box's own
+// delay test, a HEAD request): Reached with the time it took, Unreachable when the
+// request failed or took longer than limit, Unavailable when the API did not tell.
+struct ProxyProbe {
+    enum class Result { Reached, Unreachable, Unavailable };
+    Result result = Result::Unavailable;
+    std::int64_t delayMs = 0;
+};
+ProxyProbe probeProxy(const ClashApiAccess& access, std::string_view url, std::chrono::milliseconds limit,
+                      const Deadline& deadline);
 
 } // namespace morva::helper

@@ -9,8 +9,8 @@ using Json = nlohmann::ordered_json;
 
 nlohmann::ordered_json buildConfig(const nlohmann::ordered_json& outbound, const std::optional<ClashApiAccess>& clashApi)
 {
-    Json remoteDns = {{"tag", "remote"}, {"type", "https"}, {"server", "1.1.1.1"}, {"detour", "proxy"}};
-    Json localDns = {{"tag", "local"}, {"type", "udp"}, {"server", "1.1.1.1"}};
+    Json remoteDns = {{"tag", "remote"}, {"type", "https"}, {"server", kRemoteDnsServer}, {"detour", "proxy"}};
+    Json localDns = {{"tag", "local"}, {"type", "udp"}, {"server", kRemoteDnsServer}};
 
     Json tun = {
         {"type", "tun"},

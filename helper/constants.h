@@ -16,6 +16,12 @@ inline const std::string kConfigPath = std::string(kSupportDir) + "/active.json"
 inline const std::string kSingboxPath = std::string(kSupportDir) + "/sing-box";
 inline const std::string kPidPath = std::string(kSupportDir) + "/singbox.pid";
 
+// The resolver that the document sends every DNS query to through the proxy, and
+// the address PROBE reaches through it: a tunnel that cannot reach it resolves
+// nothing.
+inline constexpr std::string_view kRemoteDnsServer = "1.1.1.1";
+inline constexpr std::string_view kProbeUrl = "https://1.1.1.1/";
+
 // The tunnel interface sing-box opens.
 inline constexpr std::string_view kTunInterface = "utun225";
 

@@ -3,6 +3,7 @@
 // morva-vpn-helper: the root daemon that runs sing-box for the desktop client. The
 // wire protocol is described in request.h.
 
+#include "clash_api.h"
 #include "helper_config.h"
 #include "process_handle.h"
 #include "socket_io.h"
@@ -47,6 +48,11 @@ public:
     // "OK <upload> <download>": the bytes the running sing-box has carried; "ERR
     // not_running" without a tunnel, "ERR traffic_unavailable" when it does not tell.
     std::string traffic();
+    // "OK <milliseconds>" when a request through the running tunnel's proxy reaches
+    // kProbeUrl; "ERR unreachable" when it fails or takes longer than the probe
+    // limit; "ERR not_running" without a tunnel; "ERR probe_unavailable" when
+    // sing-box does not tell.
+    std::string probe();
     // KILLSWITCH ON/OFF: remembers the choice in the support folder (so that a
     // restarted daemon restores it) and applies it. "OK" or "ERR killswitch".
     std::string setKillSwitch(bool on);
@@ -65,6 +71,7 @@ private:
     Deadline _connectionDeadline() const;
     std::string _killSwitchFlagPath() const;
     bool _applyKillSwitch(bool on) const;
+    std::optional<ClashApiAccess> _clashApiAccess() const;
 
     HelperPaths m_paths;
     HelperOptions m_options;

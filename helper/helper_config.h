@@ -35,6 +35,8 @@ struct HelperTimings {
     std::chrono::milliseconds connectionDeadline{2000};
     // How long sing-box's clash API has to answer TRAFFIC.
     std::chrono::milliseconds clashApiDeadline{1000};
+    // How long PROBE's request through the proxy may take.
+    std::chrono::milliseconds probeLimit{5000};
     // The clock of connectionDeadline; empty: the steady clock.
     TimeSource now;
     // Waits between two socket attempts; empty: the thread sleeps.

@@ -183,6 +183,9 @@ void Helper::handle(int fd)
     case Verb::Traffic:
         _reply(fd, traffic());
         return;
+    case Verb::Probe:
+        _reply(fd, probe());
+        return;
     case Verb::Start: {
         const std::optional<std::int64_t> length = parseStartLength(request.argument);
         if (!length) {

@@ -54,14 +54,41 @@ std::string Helper::start(std::string_view outboundJSON)
     return "OK";
 }
 
+std::optional<ClashApiAccess> Helper::_clashApiAccess() const
+{
+    const std::optional<std::string> text = readSmallFile(m_paths.configPath, kMaxDocumentBytes);
+    if (!text)
+        return std::nullopt;
+    return clashApiAccessOf(nlohmann::json::parse(*text, nullptr, false));
+}
+
+std::string Helper::probe()
+{
+    if (!isTunnelRunning())
+        return "ERR not_running";
+    const std::optional<ClashApiAccess> access = _clashApiAccess();
+    if (!access)
+        return "ERR probe_unavailable";
+    const std::chrono::milliseconds limit = m_options.timings.probeLimit;
+    // The probe's own limit, and a second for the API to say so.
+    const ProxyProbe outcome = probeProxy(*access, kProbeUrl, limit,
+                                          Deadline(m_options.timings.now, limit + std::chrono::seconds(1)));
+    switch (outcome.result) {
+    case ProxyProbe::Result::Reached:
+        return "OK " + std::to_string(outcome.delayMs);
+    case ProxyProbe::Result::Unreachable:
+        return "ERR unreachable";
+    case ProxyProbe::Result::Unavailable:
+        break;
+    }
+    return "ERR probe_unavailable";
+}
+
 std::string Helper::traffic()
 {
     if (!isTunnelRunning())
         return "ERR not_running";
-    const std::optional<std::string> text = readSmallFile(m_paths.configPath, kMaxDocumentBytes);
-    const nlohmann::json document =
-        text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json(nlohmann::json::value_t::discarded);
-    const std::optional<ClashApiAccess> access = clashApiAccessOf(document);
+    const std::optional<ClashApiAccess> access = _clashApiAccess();
     if (!access)
         return "ERR traffic_unavailable";
     const std::optional<TrafficTotals> totals =

@@ -34,6 +34,8 @@ RequestLine parseRequestLine(std::string_view line)
         request.verb = Verb::Traffic;
     else if (verb == "KILLSWITCH")
         request.verb = Verb::KillSwitch;
+    else if (verb == "PROBE")
+        request.verb = Verb::Probe;
     return request;
 }
 

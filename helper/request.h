@@ -10,6 +10,7 @@
 //   "START <n>" LF, then n bytes of JSON      "OK" LF | "ERR <code>" LF
 //   "TRAFFIC" LF                              "OK <upload> <download>" LF | "ERR <code>" LF
 //   "KILLSWITCH ON" | "KILLSWITCH OFF" LF     "OK" LF | "ERR <code>" LF
+//   "PROBE" LF                                "OK <milliseconds>" LF | "ERR <code>" LF
 //
 // STOP is a deliberate disconnect: it also takes the kill switch away.
 //
@@ -17,7 +18,9 @@
 // unknown_verb, bad_length, short_read, bad_outbound, outbound_type, write_config,
 // singbox_missing, unsafe_install (the support folder or sing-box could be replaced
 // by someone other than root), spawn, not_running and traffic_unavailable (TRAFFIC
-// without a tunnel, or sing-box did not tell its byte counters), bad_argument and
+// without a tunnel, or sing-box did not tell its byte counters), unreachable and
+// probe_unavailable (PROBE's request through the proxy failed, or sing-box did not
+// tell), bad_argument and
 // killswitch (the firewall refused). The daemon closes the connection after its
 // reply.
 //
@@ -31,7 +34,7 @@
 
 namespace morva::helper {
 
-enum class Verb { Ping, Status, Stop, Start, Traffic, KillSwitch, Unknown };
+enum class Verb { Ping, Status, Stop, Start, Traffic, KillSwitch, Probe, Unknown };
 
 struct RequestLine {
     Verb verb = Verb::Unknown;

@@ -42,6 +42,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self._send(b"x" * int(self.path[len("/bytes/"):]), "application/octet-stream")
         self._send(f"peer {self.client_address[0]}\n".encode())
 
+    def do_HEAD(self):
+        # The tunnel's probe asks the DNS-over-HTTPS address with HEAD.
+        self.send_response(204)
+        self.end_headers()
+
     def do_POST(self):
         length = int(self.headers.get("Content-Length", "0"))
         body = self.rfile.read(length)

@@ -118,6 +118,15 @@ class TunnelTest(unittest.TestCase):
             self.probe("tcp", testnet.TARGET_ADDR, "80")
         self.assertNotIn("morvavpn", self.net.client.run("nft", "list", "tables").stdout)
 
+    def test_a_server_that_is_down_ends_the_attempt(self):
+        # A port of the server namespace where nothing listens.
+        down = self.links["shadowsocks-2022"].replace(f":{PORTS['shadowsocks-2022']}#", ":4499#")
+        result = self.cli_run("connect", down, check=False)
+        self.assertEqual(result.stdout.strip(), "error tunnel_not_running", result.stdout + result.stderr)
+        self.assertIn("nothing reaches the internet through the server", result.stderr)
+        self.assertEqual(self.cli_run("status").stdout.strip(), "STOPPED")
+        self.assert_tunnel_gone()
+
     def test_killed_singbox_is_reported_stopped_and_a_new_connect_works(self):
         link = self.links["shadowsocks-2022"]
         self.connect(link)

@@ -173,6 +173,8 @@ private slots:
         server.reply = [&](const QByteArray &request) {
             if (request.startsWith("START "))
                 return QByteArrayLiteral("OK\n");
+            if (request == "PROBE\n")
+                return QByteArrayLiteral("OK 40\n");
             ++statusRequests;
             return upAtCheck > 0 && statusRequests >= upAtCheck ? QByteArrayLiteral("RUNNING\n")
                                                                   : QByteArrayLiteral("STOPPED\n");
@@ -202,6 +204,8 @@ private slots:
                 return QByteArrayLiteral("OK\n");
             if (request == "STATUS\n")
                 return QByteArrayLiteral("RUNNING\n");
+            if (request == "PROBE\n")
+                return QByteArrayLiteral("OK 40\n");
             return trafficReplies.isEmpty() ? QByteArrayLiteral("ERR not_running\n") : trafficReplies.takeFirst();
         };
         HelperClient scripted(server.path());
@@ -224,6 +228,44 @@ private slots:
         QCOMPARE(figures(3), (std::pair<std::int64_t, std::int64_t>{300, 9'000'000'000}));
         QCOMPARE(figures(4), (std::pair<std::int64_t, std::int64_t>{0, 0}));
         QVERIFY(trafficReplies.isEmpty());
+    }
+
+    // Once sing-box runs, the tunnel counts as up only when a request through it gets
+    // through; a server that is down stops the tunnel and ends in an error. A daemon
+    // that cannot tell does not hold the connection back.
+    void aServerThatIsDownEndsTheAttempt_data()
+    {
+        QTest::addColumn<QByteArray>("probeReply");
+        QTest::addColumn<EngineState>("outcome");
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("reached") << QByteArray("OK 120\n") << EngineState::connected << false;
+        QTest::newRow("server down") << QByteArray("ERR unreachable\n") << EngineState::error << true;
+        QTest::newRow("sing-box does not tell") << QByteArray("ERR probe_unavailable\n") << EngineState::connected
+                                                << false;
+        QTest::newRow("older daemon") << QByteArray("ERR unknown_verb\n") << EngineState::connected << false;
+    }
+    void aServerThatIsDownEndsTheAttempt()
+    {
+        QFETCH(QByteArray, probeReply);
+        QFETCH(EngineState, outcome);
+        QFETCH(bool, stopped);
+        ScriptedHelperServer server;
+        int stops = 0;
+        server.reply = [&](const QByteArray &request) {
+            if (request == "PROBE\n")
+                return probeReply;
+            if (request == "STOP\n")
+                ++stops;
+            return request == "STATUS\n" ? QByteArrayLiteral("RUNNING\n") : QByteArrayLiteral("OK\n");
+        };
+        HelperClient scripted(server.path());
+        VpnEngineDesktop scriptedEngine(scripted, noPayload(), fastEngineTimings());
+        QSignalSpy records(&scriptedEngine, &VpnEngineApi::statusStream);
+
+        QVERIFY(!QCoro::waitFor(scriptedEngine.connect(profileTo(QStringLiteral("eu1.example.net")))).has_value());
+        QTRY_COMPARE(records.count(), 2);
+        QCOMPARE(states(records), (QList<EngineState>{EngineState::connecting, outcome}));
+        QCOMPARE(stops, stopped ? 1 : 0);
     }
 
     // With the kill switch on, the block goes up before the start; a block the

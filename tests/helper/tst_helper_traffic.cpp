@@ -1,6 +1,7 @@
-// TRAFFIC: the daemon asks the running sing-box's clash API for its byte counters,
-// on the loopback port and with the secret of the document it wrote. Here a
-// stand-in answers on that port, beside the stand-in sing-box.
+// TRAFFIC and PROBE: the daemon asks the running sing-box's clash API for its byte
+// counters and for a request through the proxy, on the loopback port and with the
+// secret of the document it wrote. Here a stand-in answers on that port, beside the
+// stand-in sing-box.
 #include "helper_fixture.h"
 #include "unique_fd.h"
 
@@ -110,6 +111,8 @@ class TestHelperTraffic : public QObject {
 private slots:
     void counters_data();
     void counters();
+    void probe_data();
+    void probe();
     void withoutTunnel();
     void apiNotListening();
 };
@@ -131,6 +134,8 @@ void TestHelperTraffic::counters_data()
     QTest::newRow("negative counter") << ok(R"({"downloadTotal":1,"uploadTotal":-5})") << unavailable;
     QTest::newRow("counter as text") << ok(R"({"downloadTotal":"1","uploadTotal":2})") << unavailable;
     QTest::newRow("no header end") << QByteArray("HTTP/1.1 200 OK\r\n") << unavailable;
+    QTest::newRow("cut after the protocol") << QByteArray("HTTP/1.") << unavailable;
+    QTest::newRow("status not a number") << QByteArray("HTTP/1.1 2x0 OK\r\n\r\n{}") << unavailable;
     QTest::newRow("nothing") << QByteArray() << unavailable;
 }
 
@@ -148,6 +153,40 @@ void TestHelperTraffic::counters()
     const QByteArray request = standIn.request();
     QVERIFY2(request.startsWith("GET /connections HTTP/1."), request.constData());
     QVERIFY2(request.contains("\r\nAuthorization: Bearer " + QByteArray::fromStdString(api.value("secret", "")) + "\r\n"),
+             request.constData());
+    helper.shutDownAndStopTunnel();
+}
+
+void TestHelperTraffic::probe_data()
+{
+    QTest::addColumn<QByteArray>("apiReply");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("reached") << ok(R"({"delay":37})") << QByteArray("OK 37\n");
+    QTest::newRow("request through the proxy failed")
+        << QByteArray("HTTP/1.1 503 Service Unavailable\r\n\r\n{\"message\":\"An error occurred in the delay test\"}")
+        << QByteArray("ERR unreachable\n");
+    QTest::newRow("timed out") << QByteArray("HTTP/1.1 504 Gateway Timeout\r\n\r\n{}") << QByteArray("ERR unreachable\n");
+    const QByteArray unavailable("ERR probe_unavailable\n");
+    QTest::newRow("secret refused") << QByteArray("HTTP/1.1 401 Unauthorized\r\n\r\n{}") << unavailable;
+    QTest::newRow("delay missing") << ok(R"({"message":"?"})") << unavailable;
+    QTest::newRow("cut after the protocol") << QByteArray("HTTP/1.") << unavailable;
+}
+
+void TestHelperTraffic::probe()
+{
+    QFETCH(QByteArray, apiReply);
+    QFETCH(QByteArray, reply);
+    HelperFolder folder;
+    RunningHelper helper(folder);
+    QCOMPARE(sendRequest(folder.paths().socketPath, "PROBE\n"), QByteArray("ERR not_running\n"));
+    QCOMPARE(startedTunnel(folder), QByteArray("OK\n"));
+    const nlohmann::json api = clashApiOf(folder);
+    ClashApiStandIn standIn(portOf(api), apiReply);
+
+    QCOMPARE(sendRequest(folder.paths().socketPath, "PROBE\n"), reply);
+    // The document's own resolver, reached through the proxy, within five seconds.
+    const QByteArray request = standIn.request();
+    QVERIFY2(request.startsWith("GET /proxies/proxy/delay?timeout=5000&url=https%3A%2F%2F1.1.1.1%2F HTTP/1.0\r\n"),
              request.constData());
     helper.shutDownAndStopTunnel();
 }

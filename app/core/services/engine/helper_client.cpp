@@ -64,6 +64,11 @@ QCoro::Task<std::variant<TrafficTotals, QString>> HelperClient::traffic()
     co_return reply.startsWith(QLatin1String("ERR ")) ? reply : QStringLiteral("ERR malformed");
 }
 
+QCoro::Task<QString> HelperClient::probe()
+{
+    co_return co_await _send("PROBE\n", std::nullopt, m_limits.probe);
+}
+
 QCoro::Task<QString> HelperClient::killSwitch(bool on)
 {
     // Built before the await: GCC 12 mishandles the temporaries of a conditional

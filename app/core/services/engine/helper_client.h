@@ -22,6 +22,8 @@ struct HelperClientLimits {
     std::chrono::milliseconds stop{10000};
     std::chrono::milliseconds traffic{4000};
     std::chrono::milliseconds killSwitch{10000};
+    // The daemon's own probe takes up to 6 s.
+    std::chrono::milliseconds probe{10000};
 };
 
 // Bytes sent and received through the tunnel since sing-box started.
@@ -60,6 +62,9 @@ public:
     // The bytes the running tunnel has carried, or the daemon's reason ("ERR …")
     // when it tells none; "ERR malformed" for an answer without two counters.
     QCoro::Task<std::variant<TrafficTotals, QString>> traffic();
+    // Whether a request through the running tunnel reaches the internet: the
+    // daemon's reply ("OK <milliseconds>", "ERR unreachable", …).
+    QCoro::Task<QString> probe();
     // "KILLSWITCH ON" or "KILLSWITCH OFF"; the reply ("OK" when applied).
     QCoro::Task<QString> killSwitch(bool on);
 

@@ -122,6 +122,19 @@ QCoro::Task<> VpnEngineDesktop::_checkRunning(std::int64_t generation, int tries
     if (!self || m_generation != generation)
         co_return;
     if (running) {
+        // A live sing-box is not yet a working tunnel: it contacts the server only
+        // when traffic comes. A server that is down ends the attempt here.
+        const QString probe = co_await m_helper.probe();
+        if (!self || m_generation != generation)
+            co_return;
+        if (probe == QLatin1String("ERR unreachable")) {
+            qWarning("MorvaVPN: nothing reaches the internet through the server; the tunnel is stopped");
+            co_await m_helper.stop();
+            if (!self || m_generation != generation)
+                co_return;
+            _emit(EngineState::error);
+            co_return;
+        }
         m_startedAt = m_timings.now();
         _emit(EngineState::connected);
         m_trafficTimer.start();

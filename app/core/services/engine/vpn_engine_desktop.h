@@ -44,9 +44,11 @@ struct HelperInstallSource {
 
 // The desktop engine: hands the chosen server to the privileged helper daemon,
 // polls until sing-box runs, stops it again, and reports every change on
-// statusStream. While the tunnel is up it reads the daemon's byte counters every
-// trafficInterval and reports them in a connected record; when the daemon says
-// sing-box is no longer running, it reports an error.
+// statusStream. Once sing-box runs, a request through the tunnel must get through
+// (the daemon's PROBE) before the tunnel counts as up; a daemon or sing-box that
+// cannot tell is taken at its word. While the tunnel is up it reads the daemon's
+// byte counters every trafficInterval and reports them in a connected record;
+// when the daemon says sing-box is no longer running, it reports an error.
 //
 // Overlapping calls are ordered by `generation`: connect, disconnect and
 // dispose increase it, and anything that resumes under an older value has no
