@@ -237,8 +237,8 @@ private slots:
         QTest::newRow("disconnected while connecting is ignored")
             << QList{E::disconnected} << none << VpnState::connecting << none;
         QTest::newRow("disconnecting") << QList{E::disconnecting} << none << VpnState::disconnecting << none;
-        QTest::newRow("error sets vpn_error") << QList{E::error} << none << VpnState::error
-                                              << std::optional<QString>("vpn_error");
+        QTest::newRow("error while connecting is a failed attempt")
+            << QList{E::error} << none << VpnState::error << std::optional<QString>("connection_failed");
         QTest::newRow("error keeps an existing code")
             << QList{E::error} << std::optional<QString>("connection_failed") << VpnState::error
             << std::optional<QString>("connection_failed");
@@ -246,7 +246,7 @@ private slots:
             << QList{E::connected, E::disconnected} << none << VpnState::disconnected << none;
         QTest::newRow("error then disconnected")
             << QList{E::error, E::disconnected} << none << VpnState::disconnected
-            << std::optional<QString>("vpn_error");
+            << std::optional<QString>("connection_failed");
     }
     void engineReports()
     {
@@ -263,6 +263,16 @@ private slots:
         QCOMPARE(provider->state(), state);
         QCOMPARE(provider->errorCode(), errorCode);
         QCOMPARE(provider->connectedAt().has_value(), state == VpnState::connected);
+    }
+
+    // A tunnel that fails after it came up is a VPN error, not a failed attempt.
+    void anErrorOnceConnectedIsAVpnError()
+    {
+        setProfiles({server("A")});
+        connectUp();
+        engine->report(EngineState::error);
+        QCOMPARE(provider->state(), VpnState::error);
+        QCOMPARE(provider->errorCode(), std::optional<QString>(QStringLiteral("vpn_error")));
     }
 
     // Later connected reports carry the tunnel's byte counters.

@@ -240,8 +240,11 @@ void VpnProvider::_onEngineStatus(const EngineStatus &record)
         m_state = VpnState::disconnecting;
         break;
     case EngineState::error:
+        // An attempt that ends in an error never connected: the user reads "Couldn't
+        // connect" (a server that is down, a sing-box that never came up).
         if (!m_errorCode)
-            m_errorCode = QStringLiteral("vpn_error");
+            m_errorCode = m_state == VpnState::connecting ? QStringLiteral("connection_failed")
+                                                          : QStringLiteral("vpn_error");
         m_state = VpnState::error;
         break;
     }
