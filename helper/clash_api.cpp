@@ -22,6 +22,8 @@ constexpr std::size_t kSecretBytes = 24;
 // The snapshot lists every open connection; a busy tunnel makes it long.
 constexpr std::size_t kMaxReplyBytes = 8 * 1024 * 1024;
 
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
 sockaddr_in loopback(int port)
 {
     sockaddr_in address{};
@@ -115,8 +117,7 @@ std::optional<ClashApiAccess> clashApiAccessOf(const nlohmann::json& document)
     if (address.rfind(kHost, 0) != 0)
         return std::nullopt;
     const std::string digits = address.substr(kHost.size());
-    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    if (digits.empty() || digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), isDigit))
+    if (digits.empty() || digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), isAsciiDigit))
         return std::nullopt;
     const int port = std::stoi(digits);
     if (port < 1 || port > 65535)
@@ -152,8 +153,7 @@ std::optional<ClashApiReply> clashApiGet(const ClashApiAccess& access, std::stri
         || body < kStatusAt + 3)
         return std::nullopt;
     const std::string_view code = std::string_view(reply).substr(kStatusAt, 3);
-    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-    if (!std::all_of(code.begin(), code.end(), isDigit))
+    if (!std::all_of(code.begin(), code.end(), isAsciiDigit))
         return std::nullopt;
     return ClashApiReply{(code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0'), reply.substr(body + 4)};
 }
