@@ -20,17 +20,17 @@ import urllib.request
 import dnswire
 
 TIMEOUT = 5
+# Straight to the address asked for, whatever proxy the environment names.
+OPENER = urllib.request.build_opener(urllib.request.ProxyHandler({}))
 
 
 def main(argv):
     if argv[1:2] == ["http"] and len(argv) == 3:
-        opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
-        with opener.open(argv[2], timeout=TIMEOUT) as response:
+        with OPENER.open(argv[2], timeout=TIMEOUT) as response:
             sys.stdout.write(response.read().decode(errors="replace"))
     elif argv[1:2] == ["upload"] and len(argv) == 4:
-        opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
         request = urllib.request.Request(argv[2], data=b"u" * int(argv[3]), method="POST")
-        with opener.open(request, timeout=TIMEOUT) as response:
+        with OPENER.open(request, timeout=TIMEOUT) as response:
             sys.stdout.write(response.read().decode())
     elif argv[1:2] == ["udp"] and len(argv) == 4:
         with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as sock:
@@ -58,11 +58,10 @@ def main(argv):
         samples.sort()
         print(f"{statistics.median(samples):.0f} {samples[int(len(samples) * 0.99) - 1]:.0f}")
     elif argv[1:2] == ["first-byte"] and len(argv) == 4:
-        opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
         deadline = time.monotonic() + float(argv[3])
         while time.monotonic() < deadline:
             try:
-                with opener.open(argv[2], timeout=0.02) as response:
+                with OPENER.open(argv[2], timeout=0.02) as response:
                     response.read()
                 print(f"{time.monotonic():.6f}")
                 return

@@ -3,6 +3,8 @@
 #include "services/account/storage_service.h"
 
 #include <QPointer>
+
+#include <algorithm>
 #include <QStringList>
 
 namespace morva {
@@ -11,8 +13,7 @@ namespace {
 
 const QStringList kSupportedLanguages = {QStringLiteral("tr"), QStringLiteral("ru"),
                                          QStringLiteral("en")};
-const QStringList kStoredOnlyFlags = {QStringLiteral("auto_connect"), QStringLiteral("split_tunneling"),
-                                      QStringLiteral("biometric_auth")};
+const QStringList kStoredOnlyFlags = {QStringLiteral("split_tunneling"), QStringLiteral("biometric_auth")};
 
 bool isText(const QVariant &value)
 {
@@ -37,6 +38,17 @@ void requireType(const QString &key, const QVariant &value, Expected expected)
 }
 
 } // namespace
+
+std::span<const SettingsProvider::HeldFlag> SettingsProvider::heldFlags()
+{
+    static constexpr HeldFlag kHeldFlags[] = {
+        {"notifications", true, &SettingsProvider::m_notifications},
+        {"kill_switch", false, &SettingsProvider::m_killSwitch},
+        {"start_at_login", false, &SettingsProvider::m_startAtLogin},
+        {"auto_connect", false, &SettingsProvider::m_autoConnect},
+    };
+    return kHeldFlags;
+}
 
 SettingsProvider::SettingsProvider(StorageService &storage, QLocale systemLocale, QObject *parent)
     : QObject(parent), m_storage(storage), m_systemLocale(std::move(systemLocale))
@@ -87,24 +99,12 @@ QCoro::Task<void> SettingsProvider::load()
             co_return;
         m_theme = theme.toString();
 
-        const QVariant notifications =
-            co_await m_storage.getSettingOr(QStringLiteral("notifications"), true);
-        if (!self)
-            co_return;
-        m_notifications = notifications.toBool();
-
-        const QVariant killSwitch = co_await m_storage.getSettingOr(QStringLiteral("kill_switch"), false);
-        if (!self)
-            co_return;
-        m_killSwitch = killSwitch.toBool();
-        const QVariant startAtLogin = co_await m_storage.getSettingOr(QStringLiteral("start_at_login"), false);
-        if (!self)
-            co_return;
-        m_startAtLogin = startAtLogin.toBool();
-        const QVariant autoConnect = co_await m_storage.getSettingOr(QStringLiteral("auto_connect"), false);
-        if (!self)
-            co_return;
-        m_autoConnect = autoConnect.toBool();
+        for (const HeldFlag &flag : heldFlags()) {
+            const QVariant value = co_await m_storage.getSettingOr(QString::fromLatin1(flag.key), flag.fallback);
+            if (!self)
+                co_return;
+            this->*flag.member = value.toBool();
+        }
     } catch (...) {
         // The fields keep what they reached; listeners still hear about it.
     }
@@ -125,18 +125,12 @@ QCoro::Task<void> SettingsProvider::update(Entries entries)
         } else if (key == QLatin1String("theme")) {
             requireType(key, value, Expected::text);
             m_theme = value.toString();
-        } else if (key == QLatin1String("notifications")) {
+        } else if (const auto flag = std::ranges::find_if(
+                       heldFlags(), [&key](const HeldFlag &held) { return key == QLatin1String(held.key); });
+                   flag != heldFlags().end()) {
             requireType(key, value, Expected::boolean);
-            m_notifications = value.toBool();
-        } else if (key == QLatin1String("kill_switch")) {
-            requireType(key, value, Expected::boolean);
-            m_killSwitch = value.toBool();
-        } else if (key == QLatin1String("start_at_login")) {
-            requireType(key, value, Expected::boolean);
-            m_startAtLogin = value.toBool();
+            this->*flag->member = value.toBool();
         }
-        if (key == QLatin1String("auto_connect"))
-            m_autoConnect = value.toBool();
         co_await m_storage.saveSetting(key, value);
         if (!self)
             co_return;

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <span>
 #include <stdexcept>
 
 namespace morva {
@@ -65,6 +66,14 @@ signals:
     void changed();
 
 private:
+    // The on/off settings held in memory: key, value before anything is stored, member.
+    struct HeldFlag {
+        const char *key;
+        bool fallback;
+        bool SettingsProvider::*member;
+    };
+    static std::span<const HeldFlag> heldFlags();
+
     StorageService &m_storage;
     QLocale m_systemLocale;
     QString m_language = QStringLiteral("en");
