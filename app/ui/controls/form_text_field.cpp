@@ -4,11 +4,9 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/theme_context.h"
-#include "ui/theme/theme_fonts.h"
 #include "ui/theme/theme_selectors.h"
 
 #include <QAbstractButton>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
@@ -79,46 +77,29 @@ private:
 
 // The eye at the end of a password field: a struck-through eye while the
 // text is hidden, an open one while it shows.
-class _VisibilityToggle final : public QAbstractButton {
+class _VisibilityToggle final : public PressableButton {
 public:
-    explicit _VisibilityToggle(QWidget *parent) : QAbstractButton(parent)
+    static constexpr double kStateLayerDiameter = 36;
+
+    explicit _VisibilityToggle(QWidget *parent) : PressableButton(parent)
     {
         setCheckable(true);
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintContent(QPainter &painter, const QRect &) override
     {
-        QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor colour = iconColour(this);
-        if (underMouse() || (m_keyboardFocus && hasFocus())) {
+        if (const double layer = stateLayerOpacity(); layer > 0) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(withOpacity(colour, 0.12));
-            const double d = 36;
+            painter.setBrush(replaceAlpha(colour, layer));
+            const double d = kStateLayerDiameter;
             painter.drawEllipse(QRectF(width() / 2.0 - d / 2, height() / 2.0 - d / 2, d, d));
         }
         // Checked: the text shows.
         paintIcon(painter, isChecked() ? IconName::Eye : IconName::EyeOff, iconRect(rect()), colour);
     }
-
-    void focusInEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = isKeyboardFocusReason(event->reason());
-        QAbstractButton::focusInEvent(event);
-    }
-
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = false;
-        QAbstractButton::focusOutEvent(event);
-    }
-
-private:
-    bool m_keyboardFocus = false;
 };
 
 FormTextField::FormTextField(IconName leadingIcon, Kind kind, QWidget *parent)
@@ -136,9 +117,11 @@ FormTextField::FormTextField(IconName leadingIcon, Kind kind, QWidget *parent)
     m_input->setTextMargins(kTextInsetBesideIcon, 0, kind == Kind::password ? kTextInsetBesideIcon : 0, 0);
 
     m_problem->setContentsMargins(kProblemIndent, 0, kProblemIndent, 0);
-    m_problem->setFont(themeFont(12, 400));
+    m_problem->setFont(appTheme(this)->font(TextRole::BodySmall));
     m_problem->setWordWrap(true);
-    m_problem->setStyleSheet(QStringLiteral("color: %1;").arg(accent::red.name()));
+    QPalette problemPalette = m_problem->palette();
+    problemPalette.setColor(QPalette::WindowText, accent::red);
+    m_problem->setPalette(problemPalette);
     m_problem->hide();
 
     if (kind == Kind::password) {

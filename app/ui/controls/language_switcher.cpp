@@ -1,14 +1,11 @@
 #include "ui/controls/language_switcher.h"
 
 #include "providers/settings_provider.h"
-#include "ui/theme/app_colors.h"
+#include "ui/controls/accessibility.h"
+#include "ui/theme/app_theme.h"
 #include "ui/theme/icon.h"
 #include "ui/theme/theme_context.h"
-#include "ui/theme/theme_fonts.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
-#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
@@ -48,22 +45,15 @@ constexpr int kCheckToName = 10;
 // Menus are as wide as their widest item, rounded up to steps of 56, at least two steps.
 constexpr int kMenuWidthStep = 56;
 constexpr int kScreenMargin = 8;
-constexpr double kStateLayerOpacity = 0.08;
 
-QFont codeFont()
+QFont codeFont(const QWidget *widget)
 {
-    return themeFont(13, 600, 0.5);
+    return appTheme(widget)->font(TextRole::LanguageCode);
 }
 
-QFont nameFont(bool current)
+QFont nameFont(const QWidget *widget, bool current)
 {
-    return themeFont(14, current ? 600 : 400);
-}
-
-QColor withOpacity(QColor colour, double opacity)
-{
-    colour.setAlphaF(float(opacity));
-    return colour;
+    return appTheme(widget)->font(current ? TextRole::LabelLarge : TextRole::BodyMedium);
 }
 
 // Writes the choice; a failed save leaves the provider as it stands.
@@ -88,16 +78,14 @@ public:
         setCheckable(true);
         setChecked(current);
         setAutoExclusive(false);
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
+        setAccessibleRole(QAccessible::MenuItem);
     }
 
     QString code() const { return m_code; }
 
     int preferredWidth() const
     {
-        const QFontMetricsF metrics(nameFont(true));
+        const QFontMetricsF metrics(nameFont(this, true));
         return int(std::ceil(kItemPaddingHorizontal + kCheckSize + kCheckToName
                              + metrics.horizontalAdvance(text()) + kItemPaddingHorizontal));
     }
@@ -106,12 +94,10 @@ protected:
     // Checked state follows the provider, not clicks.
     void nextCheckState() override {}
 
-    void paintEvent(QPaintEvent *) override
+    void paintContent(QPainter &painter, const QRect &) override
     {
         const AppColors palette = colors(this);
-        QPainter painter(this);
-        if (underMouse() || isDown() || showsKeyboardFocus())
-            painter.fillRect(rect(), withOpacity(palette.textPrimary, kStateLayerOpacity));
+        painter.fillRect(rect(), replaceAlpha(palette.textPrimary, stateLayerOpacity()));
 
         const bool current = isChecked();
         const QColor check = current ? accent::violet : QColor(Qt::transparent);
@@ -121,12 +107,11 @@ protected:
 
         const int nameLeft = kItemPaddingHorizontal + kCheckSize + kCheckToName;
         const QRect nameRect(nameLeft, 0, width() - nameLeft - kItemPaddingHorizontal, height());
-        painter.setFont(nameFont(current));
+        painter.setFont(nameFont(this, current));
         painter.setPen(current ? accent::violet : palette.textPrimary);
         painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          painter.fontMetrics().elidedText(text(), Qt::ElideRight, nameRect.width()));
     }
-
 
 private:
     QString m_code;
@@ -138,6 +123,7 @@ public:
     LanguageMenu(const QString &current, QWidget *anchor, std::function<void(QString)> chosen)
         : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint), m_chosen(std::move(chosen))
     {
+        setAccessibleRole(this, QAccessible::PopupMenu);
         setAttribute(Qt::WA_DeleteOnClose);
         // A click on the switcher while the menu is open only closes the menu.
         setAttribute(Qt::WA_NoMouseReplay);
@@ -173,6 +159,8 @@ public:
                 topLeft.setY(qMax(area.top(), button.top() - height()));
         }
         move(topLeft);
+        // The menu is a window of its own: it learns here that the keyboard opened it.
+        setAttribute(Qt::WA_KeyboardFocusChange, byKeyboard);
         show();
         for (LanguageItem *item : m_items) {
             if (item->isChecked())
@@ -245,66 +233,12 @@ private:
     std::function<void(QString)> m_chosen;
 };
 
-// A button whose role the caller names; it can be pressed, and checked when checkable.
-class PressableAccessible final : public QAccessibleWidget {
-public:
-    PressableAccessible(QAbstractButton *button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        const auto *button = static_cast<const QAbstractButton *>(widget());
-        state.checkable = button->isCheckable();
-        state.checked = button->isChecked();
-        if (role() == QAccessible::ButtonMenu)
-            state.hasPopup = true;
-        return state;
-    }
-
-    QStringList actionNames() const override
-    {
-        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString &action) override
-    {
-        if (action == pressAction()) {
-            static_cast<QAbstractButton *>(widget())->click();
-            return;
-        }
-        QAccessibleWidget::doAction(action);
-    }
-};
-
-QAccessibleInterface *switcherAccessible(const QString &, QObject *object)
-{
-    if (auto *switcher = qobject_cast<LanguageSwitcher *>(object))
-        return new PressableAccessible(switcher, QAccessible::ButtonMenu);
-    if (auto *item = dynamic_cast<LanguageItem *>(object))
-        return new PressableAccessible(item, QAccessible::MenuItem);
-    if (auto *menu = dynamic_cast<LanguageMenu *>(object))
-        return new QAccessibleWidget(menu, QAccessible::PopupMenu);
-    return nullptr;
-}
-
-void installAccessibleFactory()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(switcherAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
 } // namespace
 
 LanguageSwitcher::LanguageSwitcher(SettingsProvider &settings, QWidget *parent)
     : PressableButton(parent), m_settings(settings)
 {
-    installAccessibleFactory();
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
+    setAccessibleRole(QAccessible::ButtonMenu);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(shownCode());
     connect(this, &QAbstractButton::clicked, this, &LanguageSwitcher::openMenu);
@@ -328,7 +262,7 @@ QWidget *LanguageSwitcher::menu() const
 
 QSize LanguageSwitcher::sizeHint() const
 {
-    const QFontMetricsF metrics(codeFont());
+    const QFontMetricsF metrics(codeFont(this));
     const qreal content = kGlobeSize + kGlobeToCode + metrics.horizontalAdvance(shownCode()) + kArrowSize;
     const qreal rowHeight = qMax<qreal>(qMax(kGlobeSize, kArrowSize), metrics.height());
     return {int(std::ceil(2 + 2 * kPaddingHorizontal + content)),
@@ -358,15 +292,13 @@ void LanguageSwitcher::settingsChanged()
     update();
 }
 
-void LanguageSwitcher::paintEvent(QPaintEvent *)
+void LanguageSwitcher::paintContent(QPainter &painter, const QRect &)
 {
     const AppColors palette = colors(this);
-    QPainter painter(this);
     painter.fillRect(rect(), palette.border);
     const QRect inside = rect().adjusted(1, 1, -1, -1);
     painter.fillRect(inside, palette.surface);
-    if (underMouse() || isDown() || showsKeyboardFocus())
-        painter.fillRect(inside, withOpacity(palette.textPrimary, kStateLayerOpacity));
+    painter.fillRect(inside, replaceAlpha(palette.textPrimary, stateLayerOpacity()));
 
     const qreal middle = height() / 2.0;
     qreal x = 1 + kPaddingHorizontal;
@@ -374,7 +306,7 @@ void LanguageSwitcher::paintEvent(QPaintEvent *)
               palette.textSecondary);
     x += kGlobeSize + kGlobeToCode;
 
-    const QFont font = codeFont();
+    const QFont font = codeFont(this);
     const QFontMetricsF metrics(font);
     const QString code = shownCode();
     painter.setFont(font);

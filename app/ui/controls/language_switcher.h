@@ -35,7 +35,7 @@ public:
     void openMenu();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paintContent(QPainter &painter, const QRect &dirty) override;
 
 private:
     void settingsChanged();

@@ -3,9 +3,7 @@
 #include "ui/theme/app_theme.h"
 #include "ui/theme/theme_context.h"
 
-#include <QFocusEvent>
 #include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -21,9 +19,6 @@ constexpr double kDangerOutlineOpacity = 0.55;
 AccountButton::AccountButton(Look look, std::optional<IconName> icon, int height, QWidget *parent)
     : PressableButton(parent), m_look(look), m_icon(icon), m_height(height)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -41,9 +36,9 @@ QColor AccountButton::foreground() const
     case Look::outlined: return theme->components().outlinedButton.foreground;
     case Look::outlinedDanger: return accent::red;
     case Look::text: return theme->components().textButton.foreground;
-    case Look::filledDanger: return Qt::white;
+    case Look::filledDanger: return accent::onAccent;
     }
-    return Qt::white;
+    return accent::onAccent;
 }
 
 QColor AccountButton::background() const
@@ -62,7 +57,7 @@ QColor AccountButton::outline() const
 {
     switch (m_look) {
     case Look::outlined: return appTheme(this)->components().outlinedButton.border;
-    case Look::outlinedDanger: return withOpacity(accent::red, kDangerOutlineOpacity);
+    case Look::outlinedDanger: return replaceAlpha(accent::red, kDangerOutlineOpacity);
     case Look::filled:
     case Look::text:
     case Look::filledDanger: break;
@@ -84,26 +79,14 @@ QSize AccountButton::minimumSizeHint() const
     return {m_height, m_height};
 }
 
-// Pressed and keyboard focus draw the state layer at 0.10, hover at 0.08.
-double AccountButton::stateOverlay() const
+void AccountButton::paintContent(QPainter &painter, const QRect &)
 {
-    if (isDown() || showsKeyboardFocus())
-        return 0.10;
-    if (underMouse())
-        return 0.08;
-    return 0;
-}
-
-void AccountButton::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor fg = foreground();
     const QRectF box = rect();
 
     painter.fillRect(box, background());
-    if (const double overlay = stateOverlay(); overlay > 0)
-        painter.fillRect(box, withOpacity(fg, overlay));
+    painter.fillRect(box, replaceAlpha(fg, stateLayerOpacity()));
     if (const QColor line = outline(); line.alpha() > 0) {
         painter.setPen(QPen(line, 1));
         painter.setBrush(Qt::NoBrush);

@@ -37,11 +37,10 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paintContent(QPainter &painter, const QRect &dirty) override;
 
 private:
     QFont labelFont() const;
-    double stateOverlay() const;
 
     Look m_look;
     std::optional<IconName> m_icon;

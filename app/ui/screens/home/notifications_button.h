@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "ui/controls/pressable_button.h"
 
 namespace morva {
 
 // The bell in the home screen's top bar. Pressing it does nothing yet.
-class NotificationsButton : public QAbstractButton {
+class NotificationsButton : public PressableButton {
     Q_OBJECT
 
 public:
@@ -17,15 +17,11 @@ public:
     QSize sizeHint() const override { return {kSide, kSide}; }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paintContent(QPainter &painter, const QRect &dirty) override;
     void changeEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void _retranslate();
-
-    bool m_keyboardFocus = false;
 };
 
 } // namespace morva

@@ -4,12 +4,11 @@
 #include "ui/l10n/app_localizations.h"
 #include "ui/screens/home/card_painting.h"
 #include "ui/screens/home/server_display.h"
+#include "ui/theme/app_theme.h"
 #include "ui/theme/icon.h"
 #include "ui/theme/theme_context.h"
-#include "ui/theme/theme_fonts.h"
 
 #include <QEvent>
-#include <QFocusEvent>
 
 namespace morva {
 
@@ -17,18 +16,6 @@ namespace {
 
 constexpr int kTitleHeight = 22;
 constexpr int kSubtitleHeight = 18;
-constexpr double kHoverOpacity = 0.04;
-
-QFont titleFont()
-{
-    return themeFont(15, 600);
-}
-
-QFont subtitleFont()
-{
-    return themeFont(12, 400);
-}
-
 // Flags are drawn from the colour emoji font whatever the theme's family.
 QFont flagFont()
 {
@@ -41,11 +28,8 @@ QFont flagFont()
 } // namespace
 
 ServerCard::ServerCard(QWidget *parent)
-    : QAbstractButton(parent)
+    : PressableButton(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(sizeHint().height());
     _name();
@@ -95,35 +79,17 @@ void ServerCard::_name()
 
 void ServerCard::changeEvent(QEvent *event)
 {
-    QAbstractButton::changeEvent(event);
+    PressableButton::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         _name();
 }
 
-void ServerCard::focusInEvent(QFocusEvent *event)
+void ServerCard::paintContent(QPainter &painter, const QRect &)
 {
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
-                      || event->reason() == Qt::ShortcutFocusReason;
-    QAbstractButton::focusInEvent(event);
-}
-
-void ServerCard::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
-}
-
-void ServerCard::paintEvent(QPaintEvent *)
-{
-    const AppColors palette = colors(this);
-    QPainter painter(this);
+    const auto theme = appTheme(this);
+    const AppColors &palette = theme->colors();
     paintCard(painter, rect(), palette.surface, palette.border);
-    if (underMouse() || isDown())
-        painter.fillRect(rect().adjusted(1, 1, -1, -1), withOpacity(palette.textPrimary, kHoverOpacity));
-    if (m_keyboardFocus && hasFocus()) {
-        painter.setPen(QPen(accent::violet, 1));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    painter.fillRect(rect().adjusted(1, 1, -1, -1), replaceAlpha(palette.textPrimary, stateLayerOpacity()));
     painter.setRenderHint(QPainter::Antialiasing);
 
     const QRect badge(kPadding, (height() - kBadgeSize) / 2, kBadgeSize, kBadgeSize);
@@ -142,11 +108,11 @@ void ServerCard::paintEvent(QPaintEvent *)
     const int textLeft = badge.right() + 1 + kBadgeToText;
     const int textWidth = int(chevron.left()) - 8 - textLeft;
     const int top = (height() - kTitleHeight - kSubtitleHeight) / 2;
-    painter.setFont(titleFont());
+    painter.setFont(theme->font(TextRole::CardTitle));
     painter.setPen(palette.textPrimary);
     painter.drawText(QRect(textLeft, top, textWidth, kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(title(), Qt::ElideRight, textWidth));
-    painter.setFont(subtitleFont());
+    painter.setFont(theme->font(TextRole::BodySmall));
     painter.setPen(palette.textSecondary);
     painter.drawText(QRect(textLeft, top + kTitleHeight, textWidth, kSubtitleHeight),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -16,8 +16,6 @@ namespace morva {
 
 namespace {
 
-constexpr double kStateLayerOpacity = 0.08;
-
 QColor fieldIconColour(const QWidget *widget)
 {
     return appTheme(widget)->components().inputField.icon;
@@ -38,25 +36,19 @@ public:
     void retranslate() { setAccessibleName(QCoreApplication::translate("QShortcut", "Clear")); }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintContent(QPainter &painter, const QRect &) override
     {
-        QPainter painter(this);
-        if (isDown() || showsKeyboardFocus()) {
-            QColor layer = colors(this).textPrimary;
-            layer.setAlphaF(float(kStateLayerOpacity));
-            painter.fillRect(rect(), layer);
-        }
+        painter.fillRect(rect(), replaceAlpha(colors(this).textPrimary, stateLayerOpacity()));
         const double size = ServerSearchField::kIconSize;
         paintIcon(painter, IconName::Close,
                   QRectF((width() - size) / 2.0, (height() - size) / 2.0, size, size), fieldIconColour(this));
     }
 
-
     void changeEvent(QEvent *event) override
     {
         if (event->type() == QEvent::LanguageChange)
             retranslate();
-        QAbstractButton::changeEvent(event);
+        PressableButton::changeEvent(event);
     }
 
 private:

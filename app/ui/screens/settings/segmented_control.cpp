@@ -4,10 +4,8 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/theme_context.h"
-#include "ui/theme/theme_fonts.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -16,47 +14,13 @@ namespace morva {
 
 namespace {
 
-// A segment is one choice of several: a radio button to assistive technology,
-// whose one action chooses it as a click does.
-class SegmentAccessible final : public QAccessibleWidget {
-public:
-    explicit SegmentAccessible(QAbstractButton *segment) : QAccessibleWidget(segment, QAccessible::RadioButton) {}
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name)
-            return segment()->accessibleName();
-        return QAccessibleWidget::text(kind);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.checkable = true;
-        state.checked = segment()->isChecked();
-        return state;
-    }
-
-    QStringList actionNames() const override { return {pressAction()}; }
-
-    void doAction(const QString &name) override
-    {
-        if (name == pressAction() && segment()->isEnabled())
-            segment()->click();
-    }
-
-private:
-    QAbstractButton *segment() const { return static_cast<QAbstractButton *>(widget()); }
-};
-
 class SegmentButton final : public PressableButton {
 public:
     SegmentButton(const Segment &segment, QWidget *parent) : PressableButton(parent), m_segment(segment)
     {
         setCheckable(true);
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
+        // One choice of several: a radio button to assistive technology.
+        setAccessibleRole(QAccessible::RadioButton);
         if (!segment.icon) {
             setText(segment.label);
             setAccessibleName(segment.label);
@@ -69,16 +33,12 @@ protected:
     // The owner decides what is selected.
     void nextCheckState() override {}
 
-    void paintEvent(QPaintEvent *) override
+    void paintContent(QPainter &painter, const QRect &) override
     {
         const AppColors palette = colors(this);
-        QPainter painter(this);
         if (isChecked())
-            painter.fillRect(rect(), withOpacity(accent::violet, SegmentedControl::kSelectedOpacity));
-        if (isDown() || showsKeyboardFocus())
-            painter.fillRect(rect(), withOpacity(palette.textSecondary, 0.12));
-        else if (underMouse())
-            painter.fillRect(rect(), withOpacity(palette.textSecondary, 0.08));
+            painter.fillRect(rect(), replaceAlpha(accent::violet, SegmentedControl::kSelectedOpacity));
+        painter.fillRect(rect(), replaceAlpha(palette.textSecondary, stateLayerOpacity()));
 
         if (m_segment.icon) {
             const double size = SegmentedControl::kIconSize;
@@ -86,7 +46,7 @@ protected:
                       QRectF((width() - size) / 2.0, (height() - size) / 2.0, size, size), palette.textSecondary);
             return;
         }
-        painter.setFont(themeFont(14, 500));
+        painter.setFont(appTheme(this)->font(TextRole::TitleSmall));
         painter.setPen(palette.textSecondary);
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_segment.label);
     }
@@ -96,27 +56,10 @@ private:
     Segment m_segment;
 };
 
-QAccessibleInterface *segmentAccessible(const QString &, QObject *object)
-{
-    if (auto *segment = dynamic_cast<SegmentButton *>(object))
-        return new SegmentAccessible(segment);
-    return nullptr;
-}
-
-void installAccessibleFactory()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(segmentAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
 } // namespace
 
 SegmentedControl::SegmentedControl(const QList<Segment> &segments, QWidget *parent) : QWidget(parent)
 {
-    installAccessibleFactory();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     QWidget *previous = nullptr;
     for (int i = 0; i < segments.size(); ++i) {

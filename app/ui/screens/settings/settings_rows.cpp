@@ -5,7 +5,6 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/theme_context.h"
-#include "ui/theme/theme_fonts.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -17,10 +16,6 @@ namespace morva {
 
 namespace {
 
-constexpr int kTitleSize = 15;
-constexpr int kSubtitleSize = 12;
-constexpr double kPressedOpacity = 0.10;
-constexpr double kHoverOpacity = 0.04;
 constexpr std::chrono::milliseconds kFeedbackFade{250};
 
 // Paints icon, title and subtitle in `area` (the row less its padding and trailing part).
@@ -36,7 +31,7 @@ void paintLead(QPainter &painter, const QWidget *row, const QRect &area, IconNam
     const std::shared_ptr<const AppTheme> theme = appTheme(row);
     const QColor titleColour = theme->components().listRow.text;
 
-    const QFont titleFont = themeFont(kTitleSize, 400);
+    const QFont titleFont = theme->font(TextRole::RowTitle);
     const QFontMetrics titleMetrics(titleFont);
     painter.setFont(titleFont);
     painter.setPen(titleColour);
@@ -45,7 +40,7 @@ void paintLead(QPainter &painter, const QWidget *row, const QRect &area, IconNam
                          titleMetrics.elidedText(title, Qt::ElideRight, textWidth));
         return;
     }
-    const QFont subtitleFont = themeFont(kSubtitleSize, 400);
+    const QFont subtitleFont = theme->font(TextRole::BodySmall);
     const QFontMetrics subtitleMetrics(subtitleFont);
     const int block = titleMetrics.height() + 2 + subtitleMetrics.height();
     const int top = area.top() + (area.height() - block) / 2;
@@ -59,7 +54,7 @@ void paintLead(QPainter &painter, const QWidget *row, const QRect &area, IconNam
 
 } // namespace
 
-SectionTitle::SectionTitle(QWidget *parent) : ThemedLabel(themeFont(12, 600, 1.0), tone::muted(), parent)
+SectionTitle::SectionTitle(QWidget *parent) : ThemedLabel(TextRole::SectionHeading, tone::muted(), parent)
 {
     setContentsMargins(20, 16, 20, 8);
 }
@@ -147,9 +142,6 @@ void SettingRow::paintEvent(QPaintEvent *)
 ActionRow::ActionRow(IconName icon, QWidget *parent)
     : PressableButton(parent), m_icon(icon), m_fade(new Animation(kFeedbackFade, Animation::Repeat::Once, this))
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(SettingRow::kHeight);
     connect(m_fade, &Animation::valueChanged, this, qOverload<>(&QWidget::update));
@@ -181,17 +173,13 @@ QSize ActionRow::sizeHint() const
     return {200, SettingRow::kHeight};
 }
 
-void ActionRow::paintEvent(QPaintEvent *)
+void ActionRow::paintContent(QPainter &painter, const QRect &)
 {
-    const AppColors palette = colors(this);
-    QPainter painter(this);
-    double layer = kPressedOpacity * feedback();
-    if (showsKeyboardFocus())
-        layer = qMax(layer, kPressedOpacity);
-    else if (underMouse())
-        layer = qMax(layer, kHoverOpacity);
-    if (layer > 0)
-        painter.fillRect(rect(), withOpacity(palette.textPrimary, layer));
+    const auto theme = appTheme(this);
+    const AppColors &palette = theme->colors();
+    // The press fades out after the release instead of vanishing.
+    const double layer = qMax(theme->components().stateLayer.pressed * feedback(), stateLayerOpacity());
+    painter.fillRect(rect(), replaceAlpha(palette.textPrimary, layer));
 
     const int padding = SettingRow::kPaddingHorizontal;
     const QRectF chevron(width() - padding - kChevronSize, (height() - kChevronSize) / 2.0, kChevronSize,

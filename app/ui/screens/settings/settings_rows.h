@@ -94,7 +94,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paintContent(QPainter &painter, const QRect &dirty) override;
     // Enter and Return press the row with its touch feedback.
     void keyPressEvent(QKeyEvent *event) override;
 
