@@ -2,6 +2,7 @@
 
 #include "ui/l10n/app_localizations.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/theme_context.h"
 
 #include <QEvent>
@@ -10,12 +11,6 @@
 #include <QPainter>
 
 namespace morva {
-
-namespace {
-
-constexpr int kIconSize = 24;
-
-} // namespace
 
 NavigationEntry::NavigationEntry(IconName idle, IconName active, QWidget *parent)
     : PressableButton(parent)
@@ -29,7 +24,7 @@ NavigationEntry::NavigationEntry(IconName idle, IconName active, QWidget *parent
 
 QSize NavigationEntry::sizeHint() const
 {
-    return {80, BottomNavigationBar::kHeight};
+    return {controlMetrics().navigationEntry.width, BottomNavigationBar::kHeight};
 }
 
 void NavigationEntry::paintContent(QPainter &painter, const QRect &)
@@ -41,12 +36,15 @@ void NavigationEntry::paintContent(QPainter &painter, const QRect &)
 
     painter.fillRect(rect(), replaceAlpha(colour, stateLayerOpacity()));
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF iconRect((width() - kIconSize) / 2.0, 7, kIconSize, kIconSize);
+    const NavigationEntryMetrics &metrics = controlMetrics().navigationEntry;
+    const double icon = metrics.iconSize;
+    const QRectF iconRect((width() - icon) / 2.0, metrics.iconTop, icon, icon);
     paintIcon(painter, selected ? m_active : m_idle, iconRect, colour);
 
     painter.setFont(theme->font(selected ? TextRole::NavigationLabelSelected : TextRole::NavigationLabel));
     painter.setPen(colour);
-    painter.drawText(QRectF(0, 34, width(), 16), Qt::AlignHCenter | Qt::AlignTop, text());
+    painter.drawText(QRectF(0, metrics.labelTop, width(), metrics.labelHeight), Qt::AlignHCenter | Qt::AlignTop,
+                     text());
 }
 
 BottomNavigationBar::BottomNavigationBar(QWidget *parent)

@@ -2,6 +2,7 @@
 
 #include "ui/animation/animation.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/theme_context.h"
 
 #include <QFontMetrics>
@@ -70,7 +71,8 @@ void FilledButton::paintContent(QPainter &painter, const QRect &)
     }
     painter.setFont(style.label);
     painter.setPen(foreground);
-    const QRect inner = rect().adjusted(kLabelInset, 0, -kLabelInset, 0);
+    const int inset = controlMetrics().filledButton.labelInset;
+    const QRect inner = rect().adjusted(inset, 0, -inset, 0);
     painter.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(text(), Qt::ElideRight, inner.width()));
 }
@@ -80,11 +82,13 @@ void FilledButton::paintSpinner(QPainter &painter, const QColor &colour) const
     const double v = m_spin->value();
     const double sweep = kShortestArc + (kLongestArc - kShortestArc) * (0.5 - 0.5 * std::cos(2 * M_PI * v));
     const double start = 360.0 * v * 1.5;
-    const double inset = kSpinnerStroke / 2;
-    const QRectF box(width() / 2.0 - kSpinnerSize / 2.0 + inset, height() / 2.0 - kSpinnerSize / 2.0 + inset,
-                     kSpinnerSize - 2 * inset, kSpinnerSize - 2 * inset);
+    const FilledButtonMetrics &metrics = controlMetrics().filledButton;
+    const double size = metrics.spinnerSize;
+    const double inset = metrics.spinnerStroke / 2;
+    const QRectF box(width() / 2.0 - size / 2.0 + inset, height() / 2.0 - size / 2.0 + inset, size - 2 * inset,
+                     size - 2 * inset);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(colour, kSpinnerStroke);
+    QPen pen(colour, metrics.spinnerStroke);
     pen.setCapStyle(Qt::SquareCap);
     painter.setPen(pen);
     // Qt counts angles counter-clockwise in sixteenths of a degree; negative turns clockwise.

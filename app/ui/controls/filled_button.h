@@ -15,11 +15,6 @@ class FilledButton : public PressableButton {
     Q_OBJECT
 
 public:
-    static constexpr int kSpinnerSize = 22;
-    static constexpr double kSpinnerStroke = 2.5;
-    // Room kept on either side of a label that has to be cut short.
-    static constexpr int kLabelInset = 16;
-
     // A null ticker means the application's shared one.
     explicit FilledButton(QWidget *parent = nullptr, AnimationTicker *ticker = nullptr);
 

@@ -1,6 +1,7 @@
 #include "ui/controls/link_button.h"
 
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/theme_context.h"
 
 #include <QFontMetrics>
@@ -38,7 +39,8 @@ QMargins LinkButton::padding() const
 {
     if (m_look == Look::text)
         return appTheme(this)->components().textButton.padding;
-    return QMargins(kLinkPadding, kLinkPadding, kLinkPadding, kLinkPadding);
+    const int room = controlMetrics().link.padding;
+    return QMargins(room, room, room, room);
 }
 
 QColor LinkButton::foreground() const
@@ -52,11 +54,12 @@ QColor LinkButton::foreground() const
 QSize LinkButton::sizeHint() const
 {
     const QFontMetrics metrics(labelFont());
+    const LinkMetrics &link = controlMetrics().link;
     const QMargins margins = padding();
     int width = metrics.horizontalAdvance(text());
     if (m_icon)
-        width += kIconSize + kIconGap;
-    const int height = std::max(metrics.height(), m_icon ? kIconSize : 0);
+        width += link.iconSize + link.iconGap;
+    const int height = std::max(metrics.height(), m_icon ? link.iconSize : 0);
     return {width + margins.left() + margins.right(), height + margins.top() + margins.bottom()};
 }
 
@@ -68,9 +71,10 @@ void LinkButton::paintContent(QPainter &painter, const QRect &)
     const QRect inside = rect().marginsRemoved(padding());
     int x = inside.left();
     if (m_icon) {
-        paintIcon(painter, *m_icon, QRectF(x, inside.top() + (inside.height() - kIconSize) / 2.0, kIconSize, kIconSize),
-                  colour);
-        x += kIconSize + kIconGap;
+        const LinkMetrics &link = controlMetrics().link;
+        const double size = link.iconSize;
+        paintIcon(painter, *m_icon, QRectF(x, inside.top() + (inside.height() - size) / 2.0, size, size), colour);
+        x += link.iconSize + link.iconGap;
     }
     painter.setFont(labelFont());
     painter.setPen(colour);

@@ -17,11 +17,6 @@ class LinkButton : public PressableButton {
 public:
     enum class Look { link, text };
 
-    static constexpr int kIconSize = 16;
-    static constexpr int kIconGap = 6;
-    // Room for the focus ring around a link's text.
-    static constexpr int kLinkPadding = 4;
-
     explicit LinkButton(QWidget *parent = nullptr, Look look = Look::link);
 
     void setLabel(const QString &label);

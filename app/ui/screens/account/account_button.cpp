@@ -1,6 +1,7 @@
 #include "ui/screens/account/account_button.h"
 
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/theme_context.h"
 
 #include <QFontMetricsF>
@@ -9,12 +10,6 @@
 #include <cmath>
 
 namespace morva {
-
-namespace {
-
-constexpr double kDangerOutlineOpacity = 0.55;
-
-} // namespace
 
 AccountButton::AccountButton(Look look, std::optional<IconName> icon, int height, QWidget *parent)
     : PressableButton(parent), m_look(look), m_icon(icon), m_height(height)
@@ -57,7 +52,7 @@ QColor AccountButton::outline() const
 {
     switch (m_look) {
     case Look::outlined: return appTheme(this)->components().outlinedButton.border;
-    case Look::outlinedDanger: return replaceAlpha(accent::red, kDangerOutlineOpacity);
+    case Look::outlinedDanger: return replaceAlpha(accent::red, controlMetrics().accountButton.dangerOutlineOpacity);
     case Look::filled:
     case Look::text:
     case Look::filledDanger: break;
@@ -68,9 +63,10 @@ QColor AccountButton::outline() const
 QSize AccountButton::sizeHint() const
 {
     const QFontMetricsF metrics(labelFont());
-    int width = int(std::ceil(metrics.horizontalAdvance(text()))) + 2 * (m_look == Look::text ? 12 : 24);
+    const AccountButtonMetrics &sizes = controlMetrics().accountButton;
+    int width = int(std::ceil(metrics.horizontalAdvance(text()))) + 2 * (m_look == Look::text ? sizes.textLookRoom : sizes.room);
     if (m_icon)
-        width += kIconSize + kIconGap;
+        width += sizes.iconSize + sizes.iconGap;
     return {width, m_height};
 }
 
@@ -95,8 +91,9 @@ void AccountButton::paintContent(QPainter &painter, const QRect &)
 
     const QFont font = labelFont();
     const QFontMetricsF metrics(font);
-    const int padding = m_look == Look::text ? 12 : 16;
-    const int iconSpace = m_icon ? kIconSize + kIconGap : 0;
+    const AccountButtonMetrics &sizes = controlMetrics().accountButton;
+    const int padding = m_look == Look::text ? sizes.textLookPadding : sizes.padding;
+    const int iconSpace = m_icon ? sizes.iconSize + sizes.iconGap : 0;
     const double available = qMax(0, width() - 2 * padding - iconSpace);
     const QString label = metrics.horizontalAdvance(text()) <= available
                               ? text()
@@ -105,7 +102,7 @@ void AccountButton::paintContent(QPainter &painter, const QRect &)
     const double left = (width() - (iconSpace + labelWidth)) / 2.0;
 
     if (m_icon)
-        paintIcon(painter, *m_icon, QRectF(left, (height() - kIconSize) / 2.0, kIconSize, kIconSize), fg);
+        paintIcon(painter, *m_icon, QRectF(left, (height() - sizes.iconSize) / 2.0, sizes.iconSize, sizes.iconSize), fg);
     painter.setFont(font);
     painter.setPen(fg);
     painter.drawText(QRectF(left + iconSpace, 0, labelWidth + 1, height()),

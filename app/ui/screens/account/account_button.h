@@ -23,9 +23,6 @@ public:
         filledDanger,    // error red with white text
     };
 
-    static constexpr int kIconSize = 19;
-    static constexpr int kIconGap = 10;
-
     AccountButton(Look look, std::optional<IconName> icon, int height, QWidget *parent = nullptr);
 
     Look look() const { return m_look; }

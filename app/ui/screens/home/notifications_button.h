@@ -9,12 +9,9 @@ class NotificationsButton : public PressableButton {
     Q_OBJECT
 
 public:
-    static constexpr int kSide = 48;
-    static constexpr int kIconSize = 24;
-
     explicit NotificationsButton(QWidget *parent = nullptr);
 
-    QSize sizeHint() const override { return {kSide, kSide}; }
+    QSize sizeHint() const override;
 
 protected:
     void paintContent(QPainter &painter, const QRect &dirty) override;

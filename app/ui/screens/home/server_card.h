@@ -14,11 +14,8 @@ class ServerCard : public PressableButton {
     Q_OBJECT
 
 public:
-    static constexpr int kPadding = 14;
-    static constexpr int kBadgeSize = 44;
-    static constexpr int kFlagSize = 30;
-    static constexpr int kBadgeToText = 14;
-    static constexpr int kChevronSize = 22;
+    // Where the badge (the flag or the globe) is drawn.
+    QRect badgeRect() const;
 
     explicit ServerCard(QWidget *parent = nullptr);
 

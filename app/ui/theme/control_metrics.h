@@ -1,0 +1,74 @@
+#pragma once
+
+// The sizes of the pressable controls, one struct a control. They are the
+// same in both themes, so they are not carried in the theme context; the
+// controls read them here instead of keeping numbers of their own.
+
+namespace morva {
+
+struct FilledButtonMetrics {
+    int spinnerSize = 22;
+    double spinnerStroke = 2.5;
+    // Room kept on either side of a label that has to be cut short.
+    int labelInset = 16;
+};
+
+struct LinkMetrics {
+    int iconSize = 16;
+    int iconGap = 6;
+    // Room for the focus ring around a link's text.
+    int padding = 4;
+};
+
+struct NavigationEntryMetrics {
+    int width = 80;
+    int iconSize = 24;
+    int iconTop = 7;
+    int labelTop = 34;
+    int labelHeight = 16;
+};
+
+struct NotificationsButtonMetrics {
+    int side = 48;
+    int iconSize = 24;
+};
+
+struct ServerCardMetrics {
+    int padding = 14;
+    int badgeSize = 44;
+    int flagSize = 30;
+    int badgeToText = 14;
+    int chevronSize = 22;
+    int chevronToText = 8;
+    int titleHeight = 22;
+    int subtitleHeight = 18;
+};
+
+struct AccountButtonMetrics {
+    int iconSize = 19;
+    int iconGap = 10;
+    // Inside the text look, and inside the other looks.
+    int textLookPadding = 12;
+    int padding = 16;
+    // What the natural width leaves on either side of the content.
+    int textLookRoom = 12;
+    int room = 24;
+    double dangerOutlineOpacity = 0.55;
+};
+
+struct ControlMetrics {
+    FilledButtonMetrics filledButton;
+    LinkMetrics link;
+    NavigationEntryMetrics navigationEntry;
+    NotificationsButtonMetrics notificationsButton;
+    ServerCardMetrics serverCard;
+    AccountButtonMetrics accountButton;
+};
+
+inline const ControlMetrics &controlMetrics()
+{
+    static const ControlMetrics metrics;
+    return metrics;
+}
+
+} // namespace morva
