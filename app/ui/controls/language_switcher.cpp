@@ -3,6 +3,7 @@
 #include "providers/settings_provider.h"
 #include "ui/controls/accessibility.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/icon.h"
 #include "ui/theme/theme_context.h"
 
@@ -37,14 +38,10 @@ const std::array<Language, 3> &languages()
     return list;
 }
 
-constexpr int kMenuVerticalPadding = 8;
-constexpr int kItemHeight = 44;
-constexpr int kItemPaddingHorizontal = 12;
-constexpr int kCheckSize = 16;
-constexpr int kCheckToName = 10;
-// Menus are as wide as their widest item, rounded up to steps of 56, at least two steps.
-constexpr int kMenuWidthStep = 56;
-constexpr int kScreenMargin = 8;
+const LanguageSwitcherMetrics &sizes()
+{
+    return controlMetrics().languageSwitcher;
+}
 
 QFont codeFont(const QWidget *widget)
 {
@@ -86,8 +83,8 @@ public:
     int preferredWidth() const
     {
         const QFontMetricsF metrics(nameFont(this, true));
-        return int(std::ceil(kItemPaddingHorizontal + kCheckSize + kCheckToName
-                             + metrics.horizontalAdvance(text()) + kItemPaddingHorizontal));
+        return int(std::ceil(sizes().itemPaddingHorizontal + sizes().checkSize + sizes().checkToName
+                             + metrics.horizontalAdvance(text()) + sizes().itemPaddingHorizontal));
     }
 
 protected:
@@ -100,13 +97,14 @@ protected:
         painter.fillRect(rect(), replaceAlpha(palette.textPrimary, stateLayerOpacity()));
 
         const bool current = isChecked();
-        const QColor check = current ? accent::violet : QColor(Qt::transparent);
-        const QRectF checkRect(kItemPaddingHorizontal, (height() - kCheckSize) / 2.0, kCheckSize, kCheckSize);
+        // Only the current language shows its check mark; the others keep its room.
+        const double check = sizes().checkSize;
+        const QRectF checkRect(sizes().itemPaddingHorizontal, (height() - check) / 2.0, check, check);
         if (current)
-            paintIcon(painter, IconName::Check, checkRect, check);
+            paintIcon(painter, IconName::Check, checkRect, accent::violet);
 
-        const int nameLeft = kItemPaddingHorizontal + kCheckSize + kCheckToName;
-        const QRect nameRect(nameLeft, 0, width() - nameLeft - kItemPaddingHorizontal, height());
+        const int nameLeft = sizes().itemPaddingHorizontal + sizes().checkSize + sizes().checkToName;
+        const QRect nameRect(nameLeft, 0, width() - nameLeft - sizes().itemPaddingHorizontal, height());
         painter.setFont(nameFont(this, current));
         painter.setPen(current ? accent::violet : palette.textPrimary);
         painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -135,10 +133,12 @@ public:
             contentWidth = qMax(contentWidth, item->preferredWidth());
             m_items.append(item);
         }
-        const int steps = qMax(2, int(std::ceil(double(contentWidth + 2) / kMenuWidthStep)));
-        resize(steps * kMenuWidthStep, 2 + 2 * kMenuVerticalPadding + int(m_items.size()) * kItemHeight);
+        const int steps = qMax(2, int(std::ceil(double(contentWidth + 2) / sizes().menuWidthStep)));
+        const int items = int(m_items.size());
+        resize(steps * sizes().menuWidthStep, 2 + 2 * sizes().menuVerticalPadding + items * sizes().itemHeight);
         for (int i = 0; i < m_items.size(); ++i)
-            m_items[i]->setGeometry(1, 1 + kMenuVerticalPadding + i * kItemHeight, width() - 2, kItemHeight);
+            m_items[i]->setGeometry(1, 1 + sizes().menuVerticalPadding + i * sizes().itemHeight, width() - 2,
+                                    sizes().itemHeight);
         for (int i = 1; i < m_items.size(); ++i)
             setTabOrder(m_items[i - 1], m_items[i]);
     }
@@ -152,8 +152,8 @@ public:
         QPoint topLeft(nearRightEdge ? button.right() + 1 - width() : button.left(), button.bottom() + 1);
 
         if (const QScreen *screen = anchor->screen()) {
-            const QRect area = screen->availableGeometry().adjusted(kScreenMargin, kScreenMargin,
-                                                                    -kScreenMargin, -kScreenMargin);
+            const QRect area = screen->availableGeometry().adjusted(sizes().screenMargin, sizes().screenMargin,
+                                                                    -sizes().screenMargin, -sizes().screenMargin);
             topLeft.setX(qBound(area.left(), topLeft.x(), qMax(area.left(), area.right() + 1 - width())));
             if (topLeft.y() + height() > area.bottom() + 1)
                 topLeft.setY(qMax(area.top(), button.top() - height()));
@@ -263,10 +263,11 @@ QWidget *LanguageSwitcher::menu() const
 QSize LanguageSwitcher::sizeHint() const
 {
     const QFontMetricsF metrics(codeFont(this));
-    const qreal content = kGlobeSize + kGlobeToCode + metrics.horizontalAdvance(shownCode()) + kArrowSize;
-    const qreal rowHeight = qMax<qreal>(qMax(kGlobeSize, kArrowSize), metrics.height());
-    return {int(std::ceil(2 + 2 * kPaddingHorizontal + content)),
-            int(std::ceil(2 + 2 * kPaddingVertical + rowHeight))};
+    const qreal content =
+        sizes().globeSize + sizes().globeToCode + metrics.horizontalAdvance(shownCode()) + sizes().arrowSize;
+    const qreal rowHeight = qMax<qreal>(qMax(sizes().globeSize, sizes().arrowSize), metrics.height());
+    return {int(std::ceil(2 + 2 * sizes().paddingHorizontal + content)),
+            int(std::ceil(2 + 2 * sizes().paddingVertical + rowHeight))};
 }
 
 void LanguageSwitcher::openMenu()
@@ -301,10 +302,11 @@ void LanguageSwitcher::paintContent(QPainter &painter, const QRect &)
     painter.fillRect(inside, replaceAlpha(palette.textPrimary, stateLayerOpacity()));
 
     const qreal middle = height() / 2.0;
-    qreal x = 1 + kPaddingHorizontal;
-    paintIcon(painter, IconName::Globe, QRectF(x, middle - kGlobeSize / 2.0, kGlobeSize, kGlobeSize),
+    qreal x = 1 + sizes().paddingHorizontal;
+    const double globe = sizes().globeSize;
+    paintIcon(painter, IconName::Globe, QRectF(x, middle - globe / 2.0, globe, globe),
               palette.textSecondary);
-    x += kGlobeSize + kGlobeToCode;
+    x += sizes().globeSize + sizes().globeToCode;
 
     const QFont font = codeFont(this);
     const QFontMetricsF metrics(font);
@@ -315,7 +317,8 @@ void LanguageSwitcher::paintContent(QPainter &painter, const QRect &)
     painter.drawText(QPointF(x, baseline), code);
     x += metrics.horizontalAdvance(code);
 
-    paintIcon(painter, IconName::MenuDown, QRectF(x, middle - kArrowSize / 2.0, kArrowSize, kArrowSize),
+    const double arrow = sizes().arrowSize;
+    paintIcon(painter, IconName::MenuDown, QRectF(x, middle - arrow / 2.0, arrow, arrow),
               palette.textMuted);
 }
 

@@ -56,6 +56,30 @@ struct AccountButtonMetrics {
     double dangerOutlineOpacity = 0.55;
 };
 
+struct LanguageSwitcherMetrics {
+    int paddingHorizontal = 12;
+    int paddingVertical = 8;
+    int globeSize = 16;
+    int globeToCode = 7;
+    int arrowSize = 18;
+    // The menu it opens.
+    int menuVerticalPadding = 8;
+    int itemHeight = 44;
+    int itemPaddingHorizontal = 12;
+    int checkSize = 16;
+    int checkToName = 10;
+    // Menus are as wide as their widest item, rounded up to steps, at least two steps.
+    int menuWidthStep = 56;
+    int screenMargin = 8;
+};
+
+struct SegmentedControlMetrics {
+    int segmentWidth = 48;
+    int height = 40;
+    int iconSize = 18;
+    double selectedOpacity = 0.16;
+};
+
 struct ControlMetrics {
     FilledButtonMetrics filledButton;
     LinkMetrics link;
@@ -63,6 +87,8 @@ struct ControlMetrics {
     NotificationsButtonMetrics notificationsButton;
     ServerCardMetrics serverCard;
     AccountButtonMetrics accountButton;
+    LanguageSwitcherMetrics languageSwitcher;
+    SegmentedControlMetrics segmentedControl;
 };
 
 inline const ControlMetrics &controlMetrics()

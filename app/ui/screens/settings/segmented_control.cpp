@@ -3,6 +3,7 @@
 #include "ui/controls/pressable_button.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/theme_context.h"
 
 #include <QAccessible>
@@ -37,11 +38,12 @@ protected:
     {
         const AppColors palette = colors(this);
         if (isChecked())
-            painter.fillRect(rect(), replaceAlpha(accent::violet, SegmentedControl::kSelectedOpacity));
+            painter.fillRect(rect(),
+                             replaceAlpha(accent::violet, controlMetrics().segmentedControl.selectedOpacity));
         painter.fillRect(rect(), replaceAlpha(palette.textSecondary, stateLayerOpacity()));
 
         if (m_segment.icon) {
-            const double size = SegmentedControl::kIconSize;
+            const double size = controlMetrics().segmentedControl.iconSize;
             paintIcon(painter, *m_segment.icon,
                       QRectF((width() - size) / 2.0, (height() - size) / 2.0, size, size), palette.textSecondary);
             return;
@@ -61,11 +63,12 @@ private:
 SegmentedControl::SegmentedControl(const QList<Segment> &segments, QWidget *parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    const SegmentedControlMetrics &sizes = controlMetrics().segmentedControl;
     QWidget *previous = nullptr;
     for (int i = 0; i < segments.size(); ++i) {
         auto *button = new SegmentButton(segments[i], this);
         // Segments share their one-pixel dividers; the outline stays outside them.
-        button->setGeometry(1 + i * (kSegmentWidth + 1), 1, kSegmentWidth, kHeight - 2);
+        button->setGeometry(1 + i * (sizes.segmentWidth + 1), 1, sizes.segmentWidth, sizes.height - 2);
         connect(button, &QAbstractButton::clicked, this, [this, button] { emit chosen(button->value()); });
         if (previous)
             setTabOrder(previous, button);
@@ -77,7 +80,8 @@ SegmentedControl::SegmentedControl(const QList<Segment> &segments, QWidget *pare
 QSize SegmentedControl::sizeHint() const
 {
     const int count = int(buttons().size());
-    return {1 + count * (kSegmentWidth + 1), kHeight};
+    const SegmentedControlMetrics &sizes = controlMetrics().segmentedControl;
+    return {1 + count * (sizes.segmentWidth + 1), sizes.height};
 }
 
 QList<QAbstractButton *> SegmentedControl::buttons() const
@@ -128,7 +132,7 @@ void SegmentedControl::paintEvent(QPaintEvent *)
     painter.fillRect(QRect(0, height() - 1, width(), 1), border);
     const int count = int(buttons().size());
     for (int i = 0; i <= count; ++i)
-        painter.fillRect(QRect(i * (kSegmentWidth + 1), 0, 1, height()), border);
+        painter.fillRect(QRect(i * (controlMetrics().segmentedControl.segmentWidth + 1), 0, 1, height()), border);
 }
 
 } // namespace morva
