@@ -17,7 +17,6 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QPointer>
-#include <QPushButton>
 #include <QTest>
 
 using namespace std::chrono_literals;

@@ -22,7 +22,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QUrl>
 #include <QVBoxLayout>

@@ -6,8 +6,6 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 
-class QPushButton;
-
 namespace morva {
 
 class AnimatedBrandMark;
