@@ -8,6 +8,7 @@
 #include "ui/controls/form_text_field.h"
 #include "ui/controls/link_button.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/theme_fonts.h"
 #include "ui/theme/theme_style.h"
 
@@ -269,10 +270,11 @@ void PressableControlsTest::passwordDotsAreTheFontsBullet()
     const QImage dots = snapshot(*input);
     input->clear();
     const QImage empty = snapshot(*input);
+    const int box = controlMetrics().formTextField.iconBox;
     int top = dots.height();
     int bottom = -1;
     for (int y = 0; y < dots.height(); ++y) {
-        for (int x = FormTextField::kIconBox; x < dots.width() - FormTextField::kIconBox; ++x) {
+        for (int x = box; x < dots.width() - box; ++x) {
             if (distance(dots.pixelColor(x, y), empty.pixelColor(x, y)) > 60) {
                 top = std::min(top, y);
                 bottom = std::max(bottom, y);

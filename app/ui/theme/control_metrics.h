@@ -80,6 +80,34 @@ struct SegmentedControlMetrics {
     double selectedOpacity = 0.16;
 };
 
+struct FormTextFieldMetrics {
+    int height = 56;
+    int iconBox = 48;
+    int iconSize = 22;
+    // The message of a failed check: its gap below the field and its indent.
+    int problemGap = 6;
+    int problemIndent = 16;
+    // The round state layer of the password eye.
+    double eyeLayerDiameter = 36;
+};
+
+struct ServerSearchFieldMetrics {
+    int iconSize = 20;
+    int iconToText = 12;
+    int clearButtonSize = 32;
+};
+
+struct SettingRowMetrics {
+    int paddingHorizontal = 20;
+    int iconSize = 24;
+    int iconToTitle = 16;
+    int titleToTrailing = 16;
+    int height = 56;
+    int heightWithSubtitle = 72;
+    int chevronSize = 24;  // of a row that opens something
+    int dividerInset = 20;
+};
+
 struct ControlMetrics {
     FilledButtonMetrics filledButton;
     LinkMetrics link;
@@ -89,6 +117,9 @@ struct ControlMetrics {
     AccountButtonMetrics accountButton;
     LanguageSwitcherMetrics languageSwitcher;
     SegmentedControlMetrics segmentedControl;
+    FormTextFieldMetrics formTextField;
+    ServerSearchFieldMetrics serverSearchField;
+    SettingRowMetrics settingRow;
 };
 
 inline const ControlMetrics &controlMetrics()

@@ -64,7 +64,8 @@ QSize AccountButton::sizeHint() const
 {
     const QFontMetricsF metrics(labelFont());
     const AccountButtonMetrics &sizes = controlMetrics().accountButton;
-    int width = int(std::ceil(metrics.horizontalAdvance(text()))) + 2 * (m_look == Look::text ? sizes.textLookRoom : sizes.room);
+    const int room = m_look == Look::text ? sizes.textLookRoom : sizes.room;
+    int width = int(std::ceil(metrics.horizontalAdvance(text()))) + 2 * room;
     if (m_icon)
         width += sizes.iconSize + sizes.iconGap;
     return {width, m_height};
@@ -93,6 +94,7 @@ void AccountButton::paintContent(QPainter &painter, const QRect &)
     const QFontMetricsF metrics(font);
     const AccountButtonMetrics &sizes = controlMetrics().accountButton;
     const int padding = m_look == Look::text ? sizes.textLookPadding : sizes.padding;
+    const double icon = sizes.iconSize;
     const int iconSpace = m_icon ? sizes.iconSize + sizes.iconGap : 0;
     const double available = qMax(0, width() - 2 * padding - iconSpace);
     const QString label = metrics.horizontalAdvance(text()) <= available
@@ -102,7 +104,7 @@ void AccountButton::paintContent(QPainter &painter, const QRect &)
     const double left = (width() - (iconSpace + labelWidth)) / 2.0;
 
     if (m_icon)
-        paintIcon(painter, *m_icon, QRectF(left, (height() - sizes.iconSize) / 2.0, sizes.iconSize, sizes.iconSize), fg);
+        paintIcon(painter, *m_icon, QRectF(left, (height() - icon) / 2.0, icon, icon), fg);
     painter.setFont(font);
     painter.setPen(fg);
     painter.drawText(QRectF(left + iconSpace, 0, labelWidth + 1, height()),

@@ -51,7 +51,8 @@ QRect ErrorBanner::_textRect(int width) const
 {
     const int left = kPaddingHorizontal + kIconSize + kIconToText;
     const int textWidth = qMax(1, width - left - kPaddingHorizontal);
-    const QRect bounds = QFontMetrics(messageFont(this)).boundingRect(QRect(0, 0, textWidth, 10000), kTextFlags, message());
+    const QRect bounds =
+        QFontMetrics(messageFont(this)).boundingRect(QRect(0, 0, textWidth, 10000), kTextFlags, message());
     const int height = qMax(kIconSize, bounds.height());
     return QRect(left, kPaddingVertical, textWidth, height);
 }

@@ -139,7 +139,9 @@ QString StatusCard::serverText() const
 
 QColor StatusCard::_targetOutline() const
 {
-    return m_state == VpnState::connected ? replaceAlpha(accent::violet, kConnectedOutlineOpacity) : colors(this).border;
+    if (m_state != VpnState::connected)
+        return colors(this).border;
+    return replaceAlpha(accent::violet, kConnectedOutlineOpacity);
 }
 
 QColor StatusCard::outlineColour() const
