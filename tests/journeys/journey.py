@@ -240,6 +240,13 @@ class Program:
             return content.getText(0, -1) == text
         self.wait_until("the field %r holding %r" % (field_name, text), holds_text)
 
+    def sign_in(self, email, password):
+        """Signs in on the sign-in screen and waits for the home screen."""
+        self.fill("Your email address", email)
+        self.fill("Password", password)
+        self.click("Sign In", BUTTON)
+        self.wait_for("VPN Not Connected")
+
     def type(self, text):
         xdotool("type", "--delay", "15", "--", text)
 

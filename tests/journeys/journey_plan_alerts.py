@@ -4,7 +4,7 @@ the service for a signed-in web session of the plan's page, as the account
 screen's Upgrade Plan does."""
 import time
 
-from journey import BUTTON, Journey
+from journey import Journey
 
 EMAIL = "user@example.com"
 PASSWORD = "correct-horse"
@@ -22,10 +22,7 @@ with Journey("plan alerts: traffic and expiry, renewing from the notification") 
     app = journey.start_program()
 
     journey.step("sign in; the home screen loads the subscription")
-    app.fill("Your email address", EMAIL)
-    app.fill("Password", PASSWORD)
-    app.click("Sign In", BUTTON)
-    app.wait_for("VPN Not Connected")
+    app.sign_in(EMAIL, PASSWORD)
 
     journey.step("the traffic alert and the expiry alert show, each with Renew Plan")
     shown = {}

@@ -14,7 +14,6 @@ class Notifier;
 class PlanAlerts;
 class SettingsProvider;
 class UrlLauncher;
-struct NotificationAction;
 
 // The title and body of a plan alert in the language of `texts`.
 struct PlanAlertText {
