@@ -4,6 +4,7 @@
 #include "providers/root_scope.h"
 #include "providers/url_launcher.h"
 #include "providers/vpn_provider.h"
+#include "providers/web_account_page.h"
 #include "ui/app/locations.h"
 #include "ui/app/router.h"
 #include "ui/app/screen_table.h"
@@ -279,12 +280,7 @@ bool AccountScreen::isStillShown() const
 QCoro::Task<> AccountScreen::openWeb(QString target)
 {
     QPointer<AccountScreen> self(this);
-    AuthProvider &auth = m_auth;
-    UrlLauncher &launcher = m_launcher;
-
-    const std::optional<QString> page = co_await auth.getWebAccountUrl(target);
-    const QUrl url(page.value_or(auth.serviceBaseUrl()), QUrl::StrictMode);
-    const bool opened = !url.scheme().isEmpty() && launcher.open(url);
+    const bool opened = co_await openWebAccountPage(m_auth, m_launcher, std::move(target));
     if (opened || !self)
         co_return;
     NoticeBar::show(self, AppLocalizations::of(self).linkOpenFailed(), *self->m_options.scheduler);
