@@ -14,7 +14,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <optional>
@@ -40,12 +40,18 @@ std::optional<QString> sha256(const QString &path)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-QString indented(const QStringList &lines, const QString &indent)
+// Puts lines where a placeholder stands alone on its line, each indented as it is.
+void replaceLine(QString &text, const QString &placeholder, const QStringList &lines)
 {
-    QStringList out;
-    for (const QString &line : lines)
-        out << indent + line;
-    return out.join(QLatin1Char('\n'));
+    const QRegularExpression line(QStringLiteral("^([ \t]*)%1$").arg(QRegularExpression::escape(placeholder)),
+                                  QRegularExpression::MultilineOption);
+    QRegularExpressionMatch match;
+    while ((match = line.match(text)).hasMatch()) {
+        QStringList indented;
+        for (const QString &each : lines)
+            indented << match.captured(1) + each;
+        text.replace(match.capturedStart(), match.capturedLength(), indented.join(QLatin1Char('\n')));
+    }
 }
 
 } // namespace
@@ -82,8 +88,8 @@ int main(int argc, char *argv[])
     if (!input.open(QIODevice::ReadOnly | QIODevice::Text))
         return fail(QStringLiteral("cannot read %1").arg(templatePath));
     QString text = QString::fromUtf8(input.readAll());
-    text.replace(QStringLiteral("@HELPER_INSTALL@"), indented(installLines, QStringLiteral("  ")));
-    text.replace(QStringLiteral("@HELPER_ACTIVATE@"), indented(activation, QStringLiteral("  ")));
+    replaceLine(text, QStringLiteral("@HELPER_INSTALL@"), installLines);
+    replaceLine(text, QStringLiteral("@HELPER_ACTIVATE@"), activation);
     text.replace(QStringLiteral("@SUPPORT_DIR@"), morva::shellQuoted(layout.supportDir));
     text.replace(QStringLiteral("@UNIT_PATH@"), morva::shellQuoted(layout.serviceFilePath));
     text.replace(QStringLiteral("@UNIT_NAME@"), morva::shellQuoted(layout.serviceFileName));

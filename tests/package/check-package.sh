@@ -2,8 +2,8 @@
 # MORVA_PACKAGE_DEB=<package> check-package.sh SOURCE_DIR
 # Inspects the Debian package (contents, lintian, AppStream), installs it with
 # apt-get, checks the installed files, owners and modes, the daemon the
-# maintainer scripts put in place, the programs on the terminal and on a
-# virtual display, then purges it and checks that nothing is left outside the
+# maintainer scripts put in place (and a connection through it in the test
+# network), the programs on the terminal and on a virtual display, then purges it and checks that nothing is left outside the
 # home folder. Runs in a network namespace of its own, so that the kill
 # switch's firewall table it raises never reaches this machine's firewall. The
 # package is purged at the end whatever happens.
@@ -41,9 +41,11 @@ expect() {  # expect DESCRIPTION COMMAND...
   if "$@"; then ok "$what"; else fail "$what"; fi
 }
 
+# Bounded, so that a maintainer script that hangs fails the test while there is
+# still time to clean up.
 purge() {
   if dpkg-query -W -f '${Status}' morvavpn 2>/dev/null | grep -q installed; then
-    DEBIAN_FRONTEND=noninteractive apt-get purge -y morvavpn >"$scratch/purge.log" 2>&1 || {
+    DEBIAN_FRONTEND=noninteractive timeout 180 apt-get purge -y morvavpn >"$scratch/purge.log" 2>&1 || {
       cat "$scratch/purge.log" >&2
       return 1
     }
@@ -51,8 +53,11 @@ purge() {
 }
 cleanup() {
   if ! purge; then
-    echo "the purge failed; forcing the package out" >&2
-    dpkg --purge --force-all morvavpn >/dev/null 2>&1 || true
+    echo "the purge failed; ending what runs from $support and forcing the package out" >&2
+    for program in "$support/morva-vpn-helper" "$support/sing-box"; do
+      start-stop-daemon --stop --quiet --oknodo --retry KILL/5 --exec "$program" || true
+    done
+    timeout 180 dpkg --purge --force-all morvavpn >/dev/null 2>&1 || true
   fi
   rm -rf "$scratch"
 }
@@ -80,7 +85,7 @@ expect "the package is named morvavpn_${version}_amd64.deb" \
   [ "$(basename "$deb")" = "morvavpn_${version}_amd64.deb" ]
 dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' >"$scratch/contents"
 for file in usr/bin/MorvaVPN usr/bin/morvavpn-cli "$payload/morva-vpn-helper" "$payload/sing-box"; do
-  expect "$file is in the package, root's and executable" grep -qx "-rwxr-xr-x root/root \./${file#/}" "$scratch/contents"
+  expect "$file is in the package, root's and executable" grep -qx -- "-rwxr-xr-x root/root \./${file#/}" "$scratch/contents"
 done
 for file in "$payload/com.morvavpn.helper.service" usr/share/applications/$app_id.desktop \
   usr/share/metainfo/$app_id.metainfo.xml usr/share/icons/hicolor/scalable/apps/$app_id.svg \
@@ -100,10 +105,12 @@ expect "the dependencies come from dpkg-shlibdeps: $depends" \
   sh -c "echo '$depends' | grep -q 'libc6 (>= ' && echo '$depends' | grep -q 'libqt6widgets6' && echo '$depends' | grep -q 'libnftables1'"
 
 dpkg-deb -x "$deb" "$scratch/tree"
+expect "the metainfo lists this version's release" \
+  grep -q "<release version=\"$version\"" "$scratch/tree/usr/share/metainfo/$app_id.metainfo.xml"
 expect "appstreamcli validate accepts the metainfo" \
   appstreamcli validate --no-net "$scratch/tree/usr/share/metainfo/$app_id.metainfo.xml"
 for size in 16 128 512; do
-  geometry=$(python3 -c 'import sys; from PIL import Image; print("%dx%d" % Image.open(sys.argv[1]).size)' \
+  geometry=$(/usr/bin/python3 -c 'import sys; from PIL import Image; print("%dx%d" % Image.open(sys.argv[1]).size)' \
     "$scratch/tree/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png")
   expect "the ${size}x$size icon is $geometry" [ "$geometry" = "${size}x$size" ]
 done
@@ -144,8 +151,13 @@ expect "MorvaVPN --help answers without a display" \
   sh -c "env -u DISPLAY -u WAYLAND_DISPLAY MorvaVPN --help | grep -q '^usage: MorvaVPN'"
 expect "morvavpn-cli --version answers" sh -c "[ \"\$(morvavpn-cli --version)\" = 'morvavpn-cli $version' ]"
 
+# The installed daemon runs the installed sing-box in the test network of namespaces.
+expect "a connection through the installed daemon and sing-box carries traffic" \
+  env PYTHONDONTWRITEBYTECODE=1 python3 "$source_dir/tests/package/connect_installed.py"
+
 # The daemon as systemd would start it at boot: the unit's own command.
 exec_start=$(sed -n 's/^ExecStart=//p' "$unit")
+rm -f "$socket"
 "$exec_start" >"$scratch/daemon.log" 2>&1 &
 daemon=$!
 for _ in $(seq 1 100); do [ -S "$socket" ] && break; sleep 0.1; done
@@ -160,6 +172,7 @@ expect "the installed program reaches its sign-in screen on a virtual display" \
 # --- purged -----------------------------------------------------------------
 if purge; then ok "apt-get purges the package"; else fail "apt-get purges the package"; fi
 wait "$daemon" 2>/dev/null || true
+expect "dpkg no longer knows the package" sh -c "! dpkg-query -W morvavpn >/dev/null 2>&1"
 expect "the daemon has been stopped" sh -c "! kill -0 $daemon 2>/dev/null"
 expect "the kill switch's table is gone" sh -c "! nft list table inet morvavpn_killswitch >/dev/null 2>&1"
 for path in "$support" "$unit" "$wants" "$socket" "$payload"; do
