@@ -1,5 +1,5 @@
 #!/bin/sh
-# MORVA_PACKAGE_DEB=<package> check-package.sh SOURCE_DIR
+# MORVA_PACKAGE_DEB=<package> MORVA_PACKAGE_SERVICE=<its https address> check-package.sh SOURCE_DIR
 # Inspects the Debian package (contents, lintian, AppStream), installs it with
 # apt-get, checks the installed files, owners and modes, the daemon the
 # maintainer scripts put in place (and a connection through it in the test
@@ -151,8 +151,10 @@ expect "MorvaVPN --help answers without a display" \
   sh -c "env -u DISPLAY -u WAYLAND_DISPLAY MorvaVPN --help | grep -q '^usage: MorvaVPN'"
 expect "morvavpn-cli --version answers" sh -c "[ \"\$(morvavpn-cli --version)\" = 'morvavpn-cli $version' ]"
 
-# The installed daemon runs the installed sing-box in the test network of namespaces.
-expect "a connection through the installed daemon and sing-box carries traffic" \
+export MORVA_JOURNEY_OUT="$scratch/journey-connect"
+# The installed daemon runs the installed sing-box in the test network of
+# namespaces, for morvavpn-cli and for the installed program on a virtual display.
+expect "connections of morvavpn-cli and of the program through the installed daemon carry traffic" \
   env PYTHONDONTWRITEBYTECODE=1 python3 "$source_dir/tests/package/connect_installed.py"
 
 # The daemon as systemd would start it at boot: the unit's own command.
@@ -165,7 +167,7 @@ expect "the installed daemon answers on $socket" sh -c "[ \"\$(morvavpn-cli stat
 expect "the daemon raises the kill switch" morvavpn-cli killswitch on
 expect "the kill switch's table is in place" nft list table inet morvavpn_killswitch
 
-export MORVAVPN=/usr/bin/MorvaVPN MORVA_JOURNEY_OUT="$scratch/journey"
+export MORVAVPN=/usr/bin/MorvaVPN MORVA_JOURNEY_OUT="$scratch/journey-sign-in"
 expect "the installed program reaches its sign-in screen on a virtual display" \
   "$source_dir/tests/journeys/journey-env.sh" "$source_dir/tests/journeys/journey_package.py"
 
