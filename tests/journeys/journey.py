@@ -421,14 +421,19 @@ class Journey:
 
     def start_service(self, subscription=None, userinfo=None):
         """The stand-in service; with a subscription file, it lists that file's share links;
-        with userinfo, it sends that subscription-userinfo header (usage, limit, expiry)."""
+        with userinfo, it sends that subscription-userinfo header (usage, limit, expiry).
+        For an https address a TLS front (tls_front.py) stands before it."""
         base_url = os.environ["MORVA_API_BASE_URL"]
         address = urllib.parse.urlsplit(base_url)
         if address.hostname not in ("127.0.0.1", "localhost") or address.port is None:
             raise SkipJourney("the program is built for the service at %s, not a local stand-in" % base_url)
+        # An https address gets a TLS front (MORVA_JOURNEY_TLS_CERT and _KEY, signed by a
+        # CA the program trusts) before the plain service on a port of its own.
+        https = address.scheme == "https"
         journal = self.out / "service-requests.jsonl"
         journal.unlink(missing_ok=True)
-        arguments = [os.environ["MORVA_FAKE_SERVICE"], "--port", str(address.port), "--journal", str(journal)]
+        arguments = [os.environ["MORVA_FAKE_SERVICE"], "--port", "0" if https else str(address.port),
+                     "--journal", str(journal)]
         if subscription is not None:
             arguments += ["--subscription", str(subscription)]
         if userinfo is not None:
@@ -440,6 +445,15 @@ class Journey:
         if "listening" not in first:
             raise JourneyFailed("the stand-in service did not start on port %d (is it taken?): %s"
                                 % (address.port, first + process.stdout.read()))
+        if https:
+            plain_port = urllib.parse.urlsplit(first.split()[-1]).port
+            front = subprocess.Popen([sys.executable, str(Path(__file__).with_name("tls_front.py")), str(address.port),
+                                      str(plain_port), os.environ["MORVA_JOURNEY_TLS_CERT"],
+                                      os.environ["MORVA_JOURNEY_TLS_KEY"]],
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            self._parts.append(Service(front, base_url, journal))
+            if "listening" not in front.stdout.readline():
+                raise JourneyFailed("the TLS front did not start on port %d: %s" % (address.port, front.stdout.read()))
         return service
 
     def start_notifications(self):
