@@ -93,7 +93,6 @@ def cpu_seconds(pid):
 
 
 IDLE_SECONDS = 60
-KILL_SWITCH_ROUNDS = 3
 
 
 def staying_client(world, link):
@@ -104,7 +103,7 @@ def staying_client(world, link):
     return client
 
 
-def measure_cost(world, seconds):
+def measure_cost(world, seconds, rounds):
     link = world.links["shadowsocks-2022"]
     client = staying_client(world, link)
     pids = {"client": client.process.pid, "daemon": world.daemon.process.pid, "sing-box": world.singbox_pid()}
@@ -117,7 +116,7 @@ def measure_cost(world, seconds):
     # Both with the same tunnel; the daemon's firewall goes on and off in between, in
     # alternation, so that a drift of the machine's load falls on both alike.
     figures = {"off": [], "on": []}
-    for _ in range(KILL_SWITCH_ROUNDS):
+    for _ in range(rounds):
         for state in ("off", "on"):
             world.cli_run("killswitch", state)
             figures[state].append((iperf_bits(world, testnet.TARGET_ADDR, IPERF_PORT, seconds), rtt(world)[0]))
@@ -137,6 +136,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--seconds", type=int, default=10, help="length of each iperf3 transfer")
     parser.add_argument("--only", choices=["cost"], help="measure only this part")
+    parser.add_argument("--rounds", type=int, default=3, help="kill switch off/on pairs of transfers")
     args = parser.parse_args()
     if os.geteuid() != 0:
         sys.exit("the test network needs root")
@@ -147,7 +147,7 @@ def main():
         wait_until(lambda: world.probe("tcp", testnet.TARGET_ADDR, str(IPERF_PORT), ns=net.server,
                                        check=False).returncode == 0, "iperf3")
         if args.only == "cost":
-            measure_cost(world, args.seconds)
+            measure_cost(world, args.seconds, args.rounds)
             return
         with world.direct_path():
             bare_bits = iperf_bits(world, testnet.TARGET_ADDR, IPERF_PORT, args.seconds)
@@ -189,7 +189,7 @@ def main():
         wait_until(lambda: net.client.run("ip", "link", "show", TUN, check=False).returncode != 0, "the tunnel to go")
         print(f"floor: sing-box started by hand answered through the tunnel after {floor:.2f} s")
 
-        measure_cost(world, args.seconds)
+        measure_cost(world, args.seconds, args.rounds)
 
 
 if __name__ == "__main__":

@@ -151,7 +151,8 @@ private slots:
         QTest::newRow("sing-box gone") << Trouble::singboxGone;
     }
     // Connecting is shown while it restores, then connected again; the block of the
-    // kill switch is never taken away, and START carries the same outbound.
+    // kill switch is never taken away, START carries the same outbound, and the
+    // figures keep counting.
     void eachTroubleRestoresTheTunnel()
     {
         QFETCH(Trouble, trouble);
@@ -167,6 +168,7 @@ private slots:
         connect(provider.get(), &VpnProvider::changed, &listening, [&] { shown << provider->state(); });
         const QDateTime connectedAt = provider->connectedAt().value();
         auto probes = std::make_shared<int>(0);
+        QTRY_COMPARE(provider->uploadBytes(), 10);
 
         switch (trouble) {
         case Trouble::networkChange:
@@ -198,6 +200,9 @@ private slots:
         QCOMPARE(shown.indexOf(VpnState::connecting) >= 0, true);
         QCOMPARE(shown.mid(shown.indexOf(VpnState::connecting)).contains(VpnState::connected), true);
         QVERIFY(!shown.contains(VpnState::error));
+        // The new sing-box counts from zero; the figures of the connection go on.
+        QTRY_COMPARE(provider->uploadBytes(), 20);
+        QCOMPARE(provider->downloadBytes(), 40);
     }
 
     // Once two restores have failed, the third failure ends it: an error whose

@@ -38,6 +38,7 @@ QCoro::Task<EngineFailure> VpnEngineDesktop::connect(VpnProfile profile)
     m_watch.stop();
     m_restoring = false;
     m_startedAt.reset();
+    m_carried = {};
     _emit(EngineState::connecting);
 
     QString outbound;
@@ -76,6 +77,7 @@ QCoro::Task<> VpnEngineDesktop::disconnect()
     _stopTraffic();
     m_watch.stop();
     m_restoring = false;
+    m_carried = {};
     _emit(EngineState::disconnecting);
 
     QPointer<VpnEngineDesktop> self(this);
@@ -222,6 +224,8 @@ QCoro::Task<> VpnEngineDesktop::_restore()
     // Overtakes every read and check of the tunnel that was lost.
     const std::int64_t generation = ++m_generation;
     m_pollTimer.stop();
+    m_carried.upload += m_traffic.upload;
+    m_carried.download += m_traffic.download;
     _stopTraffic();
     m_restoring = true;
     _emit(EngineState::connecting);
@@ -256,6 +260,7 @@ QCoro::Task<> VpnEngineDesktop::_restoreFailed(std::int64_t generation, QString 
             co_return;
     }
     m_startedAt.reset();
+    m_carried = {};
     _emit(EngineState::error, std::move(failure));
 }
 
@@ -263,7 +268,8 @@ void VpnEngineDesktop::_emit(EngineState state, QString failure)
 {
     if (m_feedClosed)
         return;
-    emit statusStream(EngineStatus{state, m_traffic.upload, m_traffic.download, _elapsed(), std::move(failure)});
+    emit statusStream(EngineStatus{state, m_carried.upload + m_traffic.upload, m_carried.download + m_traffic.download,
+                                   _elapsed(), std::move(failure)});
 }
 
 QString VpnEngineDesktop::_elapsed() const

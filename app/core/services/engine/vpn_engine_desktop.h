@@ -129,6 +129,9 @@ private:
     // From connect until disconnect: the user wants the tunnel.
     bool m_tunnelWanted = false;
     TrafficTotals m_traffic;
+    // What the sing-box runs before the last restore carried, so that the figures
+    // of one connection keep counting up.
+    TrafficTotals m_carried;
     // The outbound of the wanted tunnel, sent again by each restore.
     QString m_outbound;
     // From the start of a restore until its tunnel is up or it failed.
