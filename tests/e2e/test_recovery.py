@@ -114,6 +114,8 @@ class RecoveryTest(unittest.TestCase):
             client.wait_for(["connected", "connecting", "connected"])
             self.assertNotEqual(self.world.singbox_pid(), first, "sing-box was not started again")
             self.assert_through_proxy()
+            # The restart's own changes (the tunnel's interface and routes) set off nothing.
+            self.assertEqual(client.states(), ["connected", "connecting", "connected"])
         finally:
             self.assertEqual(client.stop(), 0, client.process.log())
         self.assertEqual(client.states()[-1], "disconnected")

@@ -12,7 +12,9 @@
 
 #include <array>
 #include <cstring>
+#include <map>
 #include <optional>
+#include <set>
 
 namespace morva {
 
@@ -20,8 +22,11 @@ namespace {
 
 constexpr std::size_t kReceiveBuffer = 32 * 1024;
 
+using Seen = std::map<std::string, NetlinkNetworkWatcher::Known>;
+
 struct Entry {
     bool added = false;  // a NEW message; DEL otherwise
+    bool route = false;
     int interfaceIndex = 0;
     std::string key;
 };
@@ -64,6 +69,7 @@ std::optional<Entry> routeEntry(const nlmsghdr *message)
         return std::nullopt;
     Entry entry;
     entry.added = message->nlmsg_type == RTM_NEWROUTE;
+    entry.route = true;
     if (attributes[RTA_OIF] && RTA_PAYLOAD(attributes[RTA_OIF]) >= sizeof(int))
         std::memcpy(&entry.interfaceIndex, RTA_DATA(attributes[RTA_OIF]), sizeof(int));
     std::uint32_t priority = 0;
@@ -85,8 +91,8 @@ std::optional<Entry> addressEntry(const nlmsghdr *message)
     std::uint32_t flags = address->ifa_flags;
     if (attributes[IFA_FLAGS] && RTA_PAYLOAD(attributes[IFA_FLAGS]) >= sizeof flags)
         std::memcpy(&flags, RTA_DATA(attributes[IFA_FLAGS]), sizeof flags);
-    // Loopback's addresses are of host scope.
-    if (address->ifa_scope == RT_SCOPE_HOST || (flags & IFA_F_TEMPORARY) != 0)
+    // Loopback's addresses are of host scope; link-local ones never lead out.
+    if (address->ifa_scope >= RT_SCOPE_LINK || (flags & IFA_F_TEMPORARY) != 0)
         return std::nullopt;
     const rtattr *local = attributes[IFA_LOCAL] ? attributes[IFA_LOCAL] : attributes[IFA_ADDRESS];
     if (!local)
@@ -113,11 +119,35 @@ Interface interfaceKind(int index)
     return std::strcmp(name.data(), kTunInterface) == 0 ? Interface::tunnel : Interface::present;
 }
 
-// Applies one message to `seen`; true when it added or removed something.
-bool apply(const nlmsghdr *message, std::set<std::string> &seen)
+// A link's state: up and with a carrier, or not. Its routes go with it when it
+// is taken down or removed, and the kernel says nothing of those (IPv4), so they
+// are dropped here.
+void applyLink(const nlmsghdr *message, Seen &seen)
+{
+    if (message->nlmsg_len < NLMSG_LENGTH(sizeof(ifinfomsg)))
+        return;
+    const auto *link = static_cast<const ifinfomsg *>(NLMSG_DATA(message));
+    const int index = link->ifi_index;
+    const std::string prefix = "link " + std::to_string(index) + " ";
+    const bool present = message->nlmsg_type == RTM_NEWLINK;
+    const bool up = present && (link->ifi_flags & IFF_UP) != 0;
+    const bool carrier = up && (link->ifi_flags & IFF_RUNNING) != 0;
+    std::erase_if(seen, [&](const auto &item) {
+        return item.first.starts_with(prefix) || (!up && item.second.route && item.second.interfaceIndex == index);
+    });
+    if (present && interfaceKind(index) == Interface::present)
+        seen[prefix + (carrier ? "running" : "down")] = NetlinkNetworkWatcher::Known{false, index};
+}
+
+// Applies one message to `seen`.
+void apply(const nlmsghdr *message, Seen &seen)
 {
     std::optional<Entry> entry;
     switch (message->nlmsg_type) {
+    case RTM_NEWLINK:
+    case RTM_DELLINK:
+        applyLink(message, seen);
+        return;
     case RTM_NEWROUTE:
     case RTM_DELROUTE:
         entry = routeEntry(message);
@@ -127,23 +157,23 @@ bool apply(const nlmsghdr *message, std::set<std::string> &seen)
         entry = addressEntry(message);
         break;
     default:
-        return false;
+        return;
     }
     if (!entry)
-        return false;
-    if (!entry->added)
-        return seen.erase(entry->key) > 0;
+        return;
+    if (!entry->added) {
+        seen.erase(entry->key);
+        return;
+    }
     // The tunnel's entries never count; one for an interface already gone is
     // followed by its removal, which then finds nothing.
-    if (interfaceKind(entry->interfaceIndex) != Interface::present)
-        return false;
-    return seen.insert(entry->key).second;
+    if (interfaceKind(entry->interfaceIndex) == Interface::present)
+        seen[entry->key] = NetlinkNetworkWatcher::Known{entry->route, entry->interfaceIndex};
 }
 
-// Applies every message of a datagram; true when anything changed.
-bool applyAll(const char *bytes, ssize_t length, std::set<std::string> &seen, bool *done = nullptr)
+// Applies every message of a datagram.
+void applyAll(const char *bytes, ssize_t length, Seen &seen, bool *done = nullptr)
 {
-    bool changed = false;
     int remaining = static_cast<int>(length);
     for (auto *message = reinterpret_cast<const nlmsghdr *>(bytes); NLMSG_OK(message, remaining);
          message = NLMSG_NEXT(message, remaining)) {
@@ -152,9 +182,24 @@ bool applyAll(const char *bytes, ssize_t length, std::set<std::string> &seen, bo
                 *done = true;
             break;
         }
-        changed = apply(message, seen) || changed;
+        apply(message, seen);
     }
-    return changed;
+}
+
+// The way out: the default routes, and the addresses of the interfaces they use.
+std::set<std::string> wayOut(const Seen &seen)
+{
+    std::set<int> interfaces;
+    for (const auto &[key, known] : seen) {
+        if (known.route)
+            interfaces.insert(known.interfaceIndex);
+    }
+    std::set<std::string> view;
+    for (const auto &[key, known] : seen) {
+        if (known.route || interfaces.count(known.interfaceIndex) > 0)
+            view.insert(key);
+    }
+    return view;
 }
 
 int openRouteSocket(unsigned groups, int extraFlags)
@@ -172,10 +217,10 @@ int openRouteSocket(unsigned groups, int extraFlags)
     return fd;
 }
 
-// What is there now: one dump of the addresses and one of the routes, read on a
+// What is there now: one dump each of the links, addresses and routes, read on a
 // socket of their own with a time limit, so that the kernel's answer and its
 // announcements never mix.
-void readCurrent(std::set<std::string> &seen)
+void readCurrent(Seen &seen)
 {
     const int fd = openRouteSocket(0, 0);
     if (fd < 0)
@@ -183,7 +228,7 @@ void readCurrent(std::set<std::string> &seen)
     const timeval limit{1, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     std::array<char, kReceiveBuffer> buffer{};
-    for (const std::uint16_t type : {std::uint16_t(RTM_GETADDR), std::uint16_t(RTM_GETROUTE)}) {
+    for (const std::uint16_t type : {std::uint16_t(RTM_GETLINK), std::uint16_t(RTM_GETADDR), std::uint16_t(RTM_GETROUTE)}) {
         struct {
             nlmsghdr header;
             rtgenmsg body;
@@ -213,7 +258,8 @@ NetlinkNetworkWatcher::NetlinkNetworkWatcher(QObject *parent)
 {
     // Subscribed before the dump, so that nothing between the two is missed; a
     // change already in the dump is then only an insert that finds its entry.
-    m_fd = openRouteSocket(RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR,
+    m_fd = openRouteSocket(RTMGRP_LINK | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE | RTMGRP_IPV4_IFADDR
+                               | RTMGRP_IPV6_IFADDR,
                            SOCK_NONBLOCK);
     if (m_fd < 0) {
         qWarning("MorvaVPN: no routing netlink socket (%s); changes of network go unnoticed", std::strerror(errno));
@@ -234,26 +280,24 @@ NetlinkNetworkWatcher::~NetlinkNetworkWatcher()
 void NetlinkNetworkWatcher::_onReadable()
 {
     std::array<char, kReceiveBuffer> buffer{};
-    bool moved = false;
+    const std::set<std::string> before = wayOut(m_seen);
     for (;;) {
         const ssize_t got = ::recv(m_fd, buffer.data(), buffer.size(), 0);
         if (got > 0) {
-            moved = applyAll(buffer.data(), got, m_seen) || moved;
+            applyAll(buffer.data(), got, m_seen);
             continue;
         }
         if (got < 0 && errno == EINTR)
             continue;
-        // The kernel dropped messages it could not queue: what was missed is
-        // unknown, so it counts as a change and the picture is read again.
+        // The kernel dropped messages it could not queue: the picture is read again.
         if (got < 0 && errno == ENOBUFS) {
             m_seen.clear();
             readCurrent(m_seen);
-            moved = true;
             continue;
         }
         break; // EAGAIN: all read
     }
-    if (moved)
+    if (wayOut(m_seen) != before)
         emit changed();
 }
 
