@@ -28,7 +28,7 @@ constexpr std::chrono::minutes kAuthorisationLimit{10};
 constexpr auto kBundledPayload = "/../Resources";
 constexpr auto kBase64DecodeFlag = "-D";
 #else
-constexpr auto kBundledPayload = "/../share/morvavpn";
+constexpr auto kBundledPayload = "/../lib/morvavpn";
 constexpr auto kBase64DecodeFlag = "-d";
 #endif
 

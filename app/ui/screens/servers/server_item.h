@@ -8,7 +8,7 @@ class QPainter;
 
 namespace morva {
 
-struct AppColors;
+class AppTheme;
 
 // One server row, left to right: the flag (a large emoji, or a muted globe
 // when the name gives no flag) in a square slot, the label on one line cut
@@ -21,7 +21,6 @@ struct ServerItem {
     static constexpr int kFlagFontSize = 26;
     static constexpr int kGlobeSize = 24;
     static constexpr int kSlotToLabel = 14;
-    static constexpr int kLabelSize = 15;
     static constexpr int kCheckSize = 22;
     static constexpr int kLabelToCheck = 12;
 
@@ -30,11 +29,11 @@ struct ServerItem {
     bool selected = false;
 
     // Paints the row into `row` (kHeight high).
-    void paint(QPainter &painter, const QRect &row, const AppColors &colors) const;
+    void paint(QPainter &painter, const QRect &row, const AppTheme &theme) const;
 
     // The label's rectangle inside `row`, after the flag slot and before the check.
     QRect labelRect(const QRect &row) const;
-    QFont labelFont() const;
+    QFont labelFont(const AppTheme &theme) const;
     static QFont flagFont();
 };
 
