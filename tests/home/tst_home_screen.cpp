@@ -451,9 +451,11 @@ private slots:
             highest = std::max(highest, button->breathe());
             PaintRecorder::flush();
         }
-        // 2.32 s into the breath: up to the top at 1.8 s and on the way back down.
+        // 2.32 s into the breath: up to the top at 1.8 s and on the way back
+        // down, in whole steps of the breath.
+        constexpr int steps = ConnectButton::kBreathSteps;
         QVERIFY(highest > 0.99);
-        QVERIFY(qAbs(button->breathe() - (2.0 - 2.0 * 2320 / 3600)) < 1e-9);
+        QVERIFY(qAbs(button->breathe() - (2.0 - 2.0 * (2320 * steps / 3600) / double(steps))) < 1e-9);
         QVERIFY(levelChanges > 10);
         int buttonPaints = 0;
         for (const PaintRecorder::Paint &paint : recorder.paints) {
