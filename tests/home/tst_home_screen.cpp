@@ -187,6 +187,26 @@ private slots:
         QVERIFY(!screen.errorBanner()->isVisible());
     }
 
+    void errorBannerOpensAtOnceWithReducedMotion()
+    {
+        HomeFixture fixture;
+        ThemeContext still = themeContext(fixture.window.get());
+        still.animationsDisabled = true;
+        setThemeContext(fixture.window.get(), still);
+        HomeScreen &screen = fixture.enter();
+
+        VpnPreview preview;
+        preview.announcement = fixture.vpn().announcement();
+        preview.errorCode = QStringLiteral("connection_failed");
+        fixture.vpn().showPreview(preview);
+        QVERIFY(screen.errorBanner()->isVisible());
+        QCOMPARE(screen.errorReveal()->openness(), 1.0);
+
+        preview.errorCode.reset();
+        fixture.vpn().showPreview(preview);
+        QVERIFY(!screen.errorBanner()->isVisible());
+    }
+
     // A sign-in restored from the cache that the service could not confirm
     // stays, and the home screen says why until a later check gets through.
     void unconfirmedSignInIsShownUntilConfirmed()
