@@ -4,9 +4,12 @@
 #include "ui/controls/diamond_icon.h"
 #include "ui/controls/hairline.h"
 #include "ui/controls/morva_app_bar.h"
+#include "ui/controls/screen_scroll_area.h"
 
 #include <QAccessible>
 #include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,6 +32,7 @@ private slots:
     void appBarKeepsItsColoursInBothThemes();
     void appBarCentresTheLogoAndNamesIt();
     void appBarPlacesActionsAtTheTrailingEnd();
+    void scrollingColumnStaysCentred();
 };
 
 void PaintedControlsTest::hairlineFadesTheBorderColour_data()
@@ -214,6 +218,43 @@ void PaintedControlsTest::appBarPlacesActionsAtTheTrailingEnd()
     second->hide();
     bar->resize(320, 56);
     QCOMPARE(first->geometry().right(), 319);
+}
+
+// The column's content keeps its width and its centre when it grows long
+// enough to scroll and the bar appears, and again when it shrinks.
+void PaintedControlsTest::scrollingColumnStaysCentred()
+{
+    QWidget window;
+    window.resize(460, 400);
+    QScrollArea *area = screenScrollArea(&window);
+    area->setGeometry(window.rect());
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 0, 20, 0);
+    auto *card = new QWidget;
+    card->setFixedHeight(100);
+    column->addWidget(card);
+    area->setWidget(content);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const auto cardInWindow = [&] { return QRect(card->mapTo(&window, QPoint(0, 0)), card->size()); };
+    const QRect still = cardInWindow();
+    QCOMPARE(still.left(), 20);
+    QCOMPARE(window.width() - 1 - still.right(), 20);
+
+    card->setFixedHeight(1000);
+    QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+    QTRY_COMPARE(cardInWindow().width(), still.width());
+    QCOMPARE(cardInWindow().left(), still.left());
+    // The bar lies over the right margin, on top of the column.
+    const QRect bar(area->verticalScrollBar()->mapTo(&window, QPoint(0, 0)), area->verticalScrollBar()->size());
+    QVERIFY(bar.left() > cardInWindow().right());
+    QCOMPARE(window.childAt(bar.center()), area->verticalScrollBar());
+
+    card->setFixedHeight(100);
+    QTRY_VERIFY(!area->verticalScrollBar()->isVisible());
+    QTRY_COMPARE(cardInWindow(), still);
 }
 
 } // namespace morva

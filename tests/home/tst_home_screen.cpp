@@ -9,6 +9,7 @@
 #include "ui/screens/home/announcement_banner.h"
 #include "ui/screens/home/announcement_look.h"
 #include "ui/screens/home/connect_button.h"
+#include "ui/controls/height_reveal.h"
 #include "ui/screens/home/error_banner.h"
 #include "ui/screens/home/server_card.h"
 #include "ui/screens/home/stat_tile.h"
@@ -132,8 +133,78 @@ private slots:
         preview.connectedAt.reset();
         fixture.vpn().showPreview(preview);
         QVERIFY(screen.announcementBanner()->isVisible());
+        // The banner closes over its reveal.
+        fixture.advance(HeightReveal::kDuration.count());
         QVERIFY(!screen.errorBanner()->isVisible());
         QVERIFY(!screen.statisticsRow()->isVisible());
+    }
+
+    // The error banner opens over its reveal, moving the card and the button
+    // down a little each frame rather than at once, and closes the same way.
+    void errorBannerOpensAndClosesSmoothly()
+    {
+        HomeFixture fixture;
+        HomeScreen &screen = fixture.enter();
+        QWidget *card = screen.statusCard();
+        const auto cardTop = [&] {
+            QCoreApplication::processEvents();
+            return card->mapTo(&screen, QPoint(0, 0)).y();
+        };
+        const int closedTop = cardTop();
+
+        VpnPreview preview;
+        preview.announcement = fixture.vpn().announcement();
+        preview.errorCode = QStringLiteral("connection_failed");
+        fixture.vpn().showPreview(preview);
+        const int opening = screen.errorBanner()->heightForWidth(screen.errorReveal()->width())
+                            + HomeScreen::kSpacing;
+        QVERIFY(opening > 40);
+        QCOMPARE(cardTop(), closedTop);
+
+        const auto follow = [&](int from, int to) {
+            int previous = from;
+            int frames = 0;
+            for (qint64 elapsed = 0; elapsed < HeightReveal::kDuration.count(); elapsed += 16) {
+                fixture.advance(16);
+                const int top = cardTop();
+                // Each frame moves on, towards the end, by well under the whole way.
+                QVERIFY2((to - top) * (to - from) >= 0, qPrintable(QString::number(top)));
+                QVERIFY2(std::abs(top - previous) < std::abs(to - from) / 3,
+                         qPrintable(QStringLiteral("%1 -> %2").arg(previous).arg(top)));
+                frames += top != previous;
+                previous = top;
+            }
+            fixture.advance(16);
+            QCOMPARE(cardTop(), to);
+            QVERIFY(frames > 5);
+        };
+        follow(closedTop, closedTop + opening);
+        QVERIFY(screen.errorBanner()->isVisible());
+
+        preview.errorCode.reset();
+        fixture.vpn().showPreview(preview);
+        follow(closedTop + opening, closedTop);
+        QVERIFY(!screen.errorBanner()->isVisible());
+    }
+
+    void errorBannerOpensAtOnceWithReducedMotion()
+    {
+        HomeFixture fixture;
+        ThemeContext still = themeContext(fixture.window.get());
+        still.animationsDisabled = true;
+        setThemeContext(fixture.window.get(), still);
+        HomeScreen &screen = fixture.enter();
+
+        VpnPreview preview;
+        preview.announcement = fixture.vpn().announcement();
+        preview.errorCode = QStringLiteral("connection_failed");
+        fixture.vpn().showPreview(preview);
+        QVERIFY(screen.errorBanner()->isVisible());
+        QCOMPARE(screen.errorReveal()->openness(), 1.0);
+
+        preview.errorCode.reset();
+        fixture.vpn().showPreview(preview);
+        QVERIFY(!screen.errorBanner()->isVisible());
     }
 
     // A sign-in restored from the cache that the service could not confirm
@@ -154,7 +225,9 @@ private slots:
         QCOMPARE(screen.errorBanner()->message(), QStringLiteral("Invalid response from server"));
 
         clock.advanceTo(std::chrono::minutes(1));
-        QTRY_VERIFY(!screen.errorBanner()->isVisible());
+        QTRY_VERIFY(!screen.errorReveal()->isOpen());
+        fixture.advance(HeightReveal::kDuration.count());
+        QVERIFY(!screen.errorBanner()->isVisible());
         QCOMPARE(fixture.auth().user()->email, QString::fromLatin1(fake::FakeService::kUserEmail));
     }
 
@@ -239,7 +312,7 @@ private slots:
         const QPoint middle = button->tapRect().center();
         QTest::mouseClick(button, Qt::LeftButton, {}, middle);
         QCOMPARE(vpn.state(), VpnState::connecting);
-        QVERIFY(!screen.errorBanner()->isVisible());
+        QVERIFY(!screen.errorReveal()->isOpen());
         QTRY_COMPARE(fixture.engine.connectRequests.size(), 1);
         QCOMPARE(fixture.engine.connectRequests.first().name, vpn.selected()->name);
 
@@ -450,9 +523,11 @@ private slots:
             highest = std::max(highest, button->breathe());
             PaintRecorder::flush();
         }
-        // 2.32 s into the breath: up to the top at 1.8 s and on the way back down.
+        // 2.32 s into the breath: up to the top at 1.8 s and on the way back
+        // down, in whole steps of the breath.
+        constexpr int steps = ConnectButton::kBreathSteps;
         QVERIFY(highest > 0.99);
-        QVERIFY(qAbs(button->breathe() - (2.0 - 2.0 * 2320 / 3600)) < 1e-9);
+        QVERIFY(qAbs(button->breathe() - (2.0 - 2.0 * (2320 * steps / 3600) / double(steps))) < 1e-9);
         QVERIFY(levelChanges > 10);
         int buttonPaints = 0;
         for (const PaintRecorder::Paint &paint : recorder.paints) {

@@ -23,6 +23,7 @@ private slots:
     void onceRunsToOneThenTickerStops();
     void repeatingWrapsAround();
     void tickerStopsWhenNothingRuns();
+    void steppedValueWakesTheTickerOnlyWhenDue();
     void pausesWhileItCannotBeSeen_data();
     void pausesWhileItCannotBeSeen();
     void neverShownOwnerNeverTicks();
@@ -113,6 +114,49 @@ void AnimationTest::repeatingWrapsAround()
     QCOMPARE(animation.value(), 0.0);
     QVERIFY(animation.isRunning());
     QVERIFY(ticker.isTicking());
+}
+
+void AnimationTest::steppedValueWakesTheTickerOnlyWhenDue()
+{
+    test::ManualClock clock;
+    AnimationTicker ticker(clock.clock());
+    Animation stepped(1000ms, Animation::Repeat::Forever, nullptr, &ticker);
+    stepped.setSteps(3);
+    stepped.start();
+    // Steps begin at 0, 333.3 and 666.7 ms: the first whole milliseconds in them.
+    QCOMPARE(ticker.plannedWaitMs(), 334);
+
+    clock.advance(ticker, 100);
+    QCOMPARE(stepped.value(), 0.0);
+    QCOMPARE(ticker.plannedWaitMs(), 234);
+    clock.advance(ticker, 234);
+    QCOMPARE(stepped.value(), 1.0 / 3);
+    QCOMPARE(ticker.plannedWaitMs(), 333);
+    clock.advance(ticker, 333);
+    QCOMPARE(stepped.value(), 2.0 / 3);
+    // The last step of a turn gives way to the next turn's first.
+    clock.advance(ticker, ticker.plannedWaitMs());
+    QCOMPARE(clock.now, 1000);
+    QCOMPARE(stepped.value(), 0.0);
+
+    // A smooth animation beside it sets the pace: a frame at a time.
+    Animation smooth(200ms, Animation::Repeat::Once, nullptr, &ticker);
+    smooth.start();
+    QCOMPARE(ticker.plannedWaitMs(), AnimationTicker::kFrameIntervalMs);
+    clock.advance(ticker, 200);
+    QVERIFY(!smooth.isRunning());
+    QCOMPARE(ticker.plannedWaitMs(), 134);
+
+    // A stepped animation that runs once still ends at exactly 1.
+    Animation once(1000ms, Animation::Repeat::Once, nullptr, &ticker);
+    QSignalSpy finished(&once, &Animation::finished);
+    once.setSteps(4);
+    once.start();
+    clock.advance(ticker, 999);
+    QCOMPARE(once.value(), 0.75);
+    clock.advance(ticker, 1);
+    QCOMPARE(once.value(), 1.0);
+    QCOMPARE(finished.count(), 1);
 }
 
 void AnimationTest::tickerStopsWhenNothingRuns()

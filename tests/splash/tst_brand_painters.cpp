@@ -87,7 +87,9 @@ private slots:
     void loadingDotsPulse();
     void brandMarkSizes();
     void animatedBrandMarkLeavesOrbitOutWithReducedMotion();
-    void orbitRedrawsOncePerPixelOfTravel();
+    void orbitStepsTwoAndAHalfPixelsAtATime();
+    void orbitRepaintsOnlyWhatMoved_data();
+    void orbitRepaintsOnlyWhatMoved();
     void artworkIsEmbedded();
     void artworkReadsAsQtReadsIt_data();
     void artworkReadsAsQtReadsIt();
@@ -315,8 +317,10 @@ void BrandPaintersTest::animatedBrandMarkLeavesOrbitOutWithReducedMotion()
     QVERIFY(mark->orbit() != nullptr);
     QTRY_VERIFY(ticker.isTicking());
     clock.advance(ticker, 4000);
-    QCOMPARE(mark->orbitProgress(), 0.25);
-    QCOMPARE(mark->orbit()->progress(), mark->orbitFrameProgress());
+    // A quarter turn, in whole steps of the turn.
+    const int steps = _OrbitPainter::stepsPerTurn(mark->width(), mark->devicePixelRatioF());
+    QCOMPARE(mark->orbitProgress(), std::floor(0.25 * steps) / steps);
+    QCOMPARE(mark->orbit()->progress(), mark->orbitProgress());
 
     ThemeContext still;
     still.animationsDisabled = true;
@@ -333,7 +337,7 @@ void BrandPaintersTest::animatedBrandMarkLeavesOrbitOutWithReducedMotion()
     QVERIFY(test::maxAlphaIn(test::renderWidget(*mark), QRect(0, 0, 205, 25)) > 0);
 }
 
-void BrandPaintersTest::orbitRedrawsOncePerPixelOfTravel()
+void BrandPaintersTest::orbitStepsTwoAndAHalfPixelsAtATime()
 {
     test::ManualClock clock;
     AnimationTicker ticker(clock.clock());
@@ -344,27 +348,72 @@ void BrandPaintersTest::orbitRedrawsOncePerPixelOfTravel()
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QTRY_VERIFY(ticker.isTicking());
 
-    // The satellites ride a ring of radius 0.44 × 205: 566.7 px a turn (567 frames), a
-    // turn every 16 s, so about 35 frames a second out of the ticker's 62.
+    // The satellites ride a ring of radius 0.44 × 205: 566.7 px a turn, a turn
+    // every 16 s; in steps of 2.5 pixels, 227 frames a turn.
     const double ring = 2 * std::numbers::pi * 0.44 * 205 * mark->devicePixelRatioF();
-    constexpr int kTicks = 250;
+    const int steps = int(std::ceil(ring / 2.5));
     int frames = 0;
     double shown = mark->orbit()->progress();
-    for (int tick = 0; tick < kTicks; ++tick) {
-        clock.advance(ticker, AnimationTicker::kFrameIntervalMs);
+    while (clock.now < 16000) {
+        // The ticker sleeps until the next step is due, and no longer.
+        clock.advance(ticker, ticker.plannedWaitMs());
         const double now = mark->orbit()->progress();
+        QVERIFY2(now != shown || clock.now >= 16000, qPrintable(QStringLiteral("no step at %1 ms").arg(clock.now)));
         if (now == shown)
             continue;
         ++frames;
-        // Each frame moves the picture on by one pixel, never more.
-        QVERIFY2((now - shown) * ring <= 1.0 + 1e-9, qPrintable(QString::number((now - shown) * ring)));
-        // and never falls more than a pixel behind the turn.
-        QVERIFY((mark->orbitProgress() - now) * ring < 1.0);
+        const double travel = (now > shown ? now - shown : now + 1.0 - shown) * ring;
+        QVERIFY2(travel <= 2.5 + 1e-9, qPrintable(QString::number(travel)));
         shown = now;
     }
-    const double seconds = kTicks * AnimationTicker::kFrameIntervalMs / 1000.0;
-    const double expected = seconds * std::ceil(ring) / 16.0;
-    QVERIFY2(qAbs(frames - expected) <= 1.0, qPrintable(QStringLiteral("%1 frames, expected %2").arg(frames).arg(expected)));
+    QVERIFY2(qAbs(frames - steps) <= 1, qPrintable(QStringLiteral("%1 frames, expected %2").arg(frames).arg(steps)));
+}
+
+void BrandPaintersTest::orbitRepaintsOnlyWhatMoved_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+
+    QTest::newRow("one step") << 0.1 << 0.1 + 1.0 / 227;
+    QTest::newRow("a few steps") << 0.37 << 0.38;
+    QTest::newRow("over the end of a turn") << 1.0 - 1.0 / 227 << 0.0;
+    QTest::newRow("a jump") << 0.2 << 0.7;
+}
+
+// A frame repaints only movingRegion(); the picture it leaves must be the
+// picture drawn whole.
+void BrandPaintersTest::orbitRepaintsOnlyWhatMoved()
+{
+    QFETCH(double, from);
+    QFETCH(double, to);
+
+    for (const int side : {205, 242}) {
+        const QSizeF size(side, side);
+        const auto drawn = [&](double progress, const QRegion &clip) {
+            QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            if (!clip.isEmpty())
+                painter.setClipRegion(clip);
+            _OrbitPainter::paint(painter, size, progress);
+            return image;
+        };
+        QImage patched = drawn(from, {});
+        const QRegion dirty = _OrbitPainter::movingRegion(size, from, to);
+        {
+            QPainter painter(&patched);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.setClipRegion(dirty);
+            painter.drawImage(0, 0, drawn(to, dirty));
+        }
+        QCOMPARE(patched, drawn(to, {}));
+        // and it is a small part of the square.
+        qint64 area = 0;
+        for (const QRect &rect : dirty)
+            area += qint64(rect.width()) * rect.height();
+        if (QTest::currentDataTag() != QByteArray("a jump"))
+            QVERIFY2(area < side * side / 4, qPrintable(QString::number(area)));
+    }
 }
 
 void BrandPaintersTest::artworkIsEmbedded()

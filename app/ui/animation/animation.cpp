@@ -29,6 +29,11 @@ Animation::~Animation()
         m_ticker->detach(this);
 }
 
+void Animation::setSteps(int steps)
+{
+    m_steps = std::max(steps, 0);
+}
+
 void Animation::start()
 {
     m_running = true;
@@ -56,6 +61,30 @@ bool Animation::isAdvancing() const
 qint64 Animation::elapsedAt(qint64 now) const
 {
     return m_elapsedBefore + (m_attached ? std::max<qint64>(0, now - m_stretchStart) : 0);
+}
+
+double Animation::fraction(qint64 intoRun) const
+{
+    const qint64 duration = m_duration.count();
+    if (m_steps == 0)
+        return double(intoRun) / double(duration);
+    return double(intoRun * m_steps / duration) / double(m_steps);
+}
+
+qint64 Animation::nextChangeAt(qint64 now) const
+{
+    if (m_steps == 0)
+        return now;
+    const qint64 duration = m_duration.count();
+    const qint64 elapsed = elapsedAt(now);
+    const qint64 run = m_repeat == Repeat::Forever ? elapsed / duration * duration : 0;
+    const qint64 intoRun = elapsed - run;
+    if (m_repeat == Repeat::Once && intoRun >= duration)
+        return now;
+    // The first millisecond at which the part after the current one begins.
+    const qint64 nextStep = intoRun * m_steps / duration + 1;
+    const qint64 nextStart = (nextStep * duration + m_steps - 1) / m_steps;
+    return now + (run + nextStart - elapsed);
 }
 
 void Animation::updateAttachment()
@@ -86,12 +115,12 @@ void Animation::step(qint64 now)
     double value = 0.0;
     bool done = false;
     if (m_repeat == Repeat::Forever) {
-        value = double(elapsed % duration) / double(duration);
+        value = fraction(elapsed % duration);
     } else if (elapsed >= duration) {
         value = 1.0;
         done = true;
     } else {
-        value = double(elapsed) / double(duration);
+        value = fraction(elapsed);
     }
 
     if (done) {

@@ -34,6 +34,13 @@ public:
     // Holds the current value; start() runs it again from 0.
     void stop();
 
+    // Splits each run into `steps` equal parts: the value moves from one part's
+    // start to the next and the ticker wakes only when the next one is due. For
+    // a motion that the eye sees in steps anyway (a pixel of travel, a level of
+    // opacity); 0, the default, moves the value on every frame.
+    void setSteps(int steps);
+    int steps() const { return m_steps; }
+
     double value() const { return m_value; }
     // Started and neither finished nor stopped; it may be paused.
     bool isRunning() const { return m_running; }
@@ -50,6 +57,11 @@ private:
     void step(qint64 now);
     void updateAttachment();
     qint64 elapsedAt(qint64 now) const;
+    // Where `intoRun` milliseconds into a run stand, in steps when there are any.
+    double fraction(qint64 intoRun) const;
+    // When the value changes next, on the ticker's clock; `now` when it moves
+    // on every frame.
+    qint64 nextChangeAt(qint64 now) const;
 
     const std::chrono::milliseconds m_duration;
     const Repeat m_repeat;
@@ -62,6 +74,7 @@ private:
     qint64 m_elapsedBefore = 0;
     qint64 m_stretchStart = 0;
     double m_value = 0.0;
+    int m_steps = 0;
 };
 
 } // namespace morva

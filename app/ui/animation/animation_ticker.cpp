@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <limits>
 
 namespace morva {
 
@@ -25,7 +26,7 @@ AnimationTicker::AnimationTicker(Clock clock, QObject *parent)
     , m_clock(clock ? std::move(clock) : steadyClock())
 {
     m_timer.setTimerType(Qt::PreciseTimer);
-    m_timer.setInterval(kFrameIntervalMs);
+    m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &AnimationTicker::tick);
 }
 
@@ -63,16 +64,32 @@ void AnimationTicker::tick()
             animation->step(time);
     }
     std::erase_if(m_running, [](const QPointer<Animation> &a) { return a.isNull(); });
-    if (m_running.empty())
+    planNextTick(time);
+}
+
+void AnimationTicker::planNextTick(qint64 now)
+{
+    if (m_running.empty()) {
         m_timer.stop();
+        return;
+    }
+    qint64 due = std::numeric_limits<qint64>::max();
+    for (const QPointer<Animation> &animation : m_running) {
+        if (animation)
+            due = std::min(due, animation->nextChangeAt(now));
+    }
+    m_timer.start(int(std::clamp<qint64>(due - now, kFrameIntervalMs, std::numeric_limits<int>::max())));
 }
 
 void AnimationTicker::attach(Animation *animation)
 {
     if (std::find(m_running.begin(), m_running.end(), animation) == m_running.end())
         m_running.emplace_back(animation);
-    if (!m_timer.isActive())
-        m_timer.start();
+    // A frame already planned within the new animation's first step stays.
+    const qint64 time = now();
+    const qint64 wait = std::max<qint64>(animation->nextChangeAt(time) - time, kFrameIntervalMs);
+    if (!m_timer.isActive() || m_timer.remainingTime() > wait)
+        planNextTick(time);
 }
 
 void AnimationTicker::detach(Animation *animation)

@@ -13,7 +13,8 @@ class Animation;
 
 // Advances every running animation from one timer. The timer runs only while
 // at least one animation is running and not paused, so an idle or hidden
-// interface wakes nobody up.
+// interface wakes nobody up; and it wakes at most once a frame and only when
+// some animation's value is due to change (see Animation::setSteps).
 //
 // The clock is injectable: tests pass their own and call tick() after moving
 // it, instead of waiting for real time to pass.
@@ -34,6 +35,9 @@ public:
 
     qint64 now() const;
     bool isTicking() const;
+    // How long the ticker waits, from its last tick or the last animation it
+    // took on, before it ticks next (meaningful while ticking).
+    int plannedWaitMs() const { return m_timer.interval(); }
     int runningCount() const;
 
     // Brings every running animation to now(). Called by the timer.
@@ -43,6 +47,7 @@ private:
     friend class Animation;
     void attach(Animation *animation);
     void detach(Animation *animation);
+    void planNextTick(qint64 now);
 
     Clock m_clock;
     QTimer m_timer;

@@ -30,10 +30,11 @@ AnimatedBrandMark::AnimatedBrandMark(int size, QWidget *parent, AnimationTicker 
     const int inset = (side - m_mark->width()) / 2;
     m_mark->move(inset, inset);
 
-    connect(m_c, &Animation::valueChanged, this, [this] {
+    connect(m_c, &Animation::valueChanged, this, [this](double value) {
         if (m_orbit != nullptr)
-            m_orbit->setProgress(orbitFrameProgress());
+            m_orbit->setProgress(value);
     });
+    m_c->setSteps(_OrbitPainter::stepsPerTurn(side, devicePixelRatioF()));
     m_c->start();
     syncMotion();
 }
@@ -48,14 +49,11 @@ double AnimatedBrandMark::orbitProgress() const
     return m_c->value();
 }
 
-double AnimatedBrandMark::orbitFrameProgress() const
-{
-    return _OrbitPainter::snappedToPixel(m_c->value(), width(), devicePixelRatioF());
-}
-
 void AnimatedBrandMark::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // The screen, and with it the pixel density, is known once shown.
+    m_c->setSteps(_OrbitPainter::stepsPerTurn(width(), devicePixelRatioF()));
     syncMotion();
 }
 
@@ -79,7 +77,7 @@ void AnimatedBrandMark::syncMotion()
     if (!still && m_orbit == nullptr) {
         m_orbit = new _OrbitPainter(this);
         m_orbit->setGeometry(rect());
-        m_orbit->setProgress(orbitFrameProgress());
+        m_orbit->setProgress(m_c->value());
         m_orbit->lower();
         m_orbit->show();
         if (!m_c->isRunning())

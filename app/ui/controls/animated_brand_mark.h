@@ -24,9 +24,8 @@ public:
     BrandMark *brandMark() const { return m_mark; }
     // Null while the orbit is left out.
     _OrbitPainter *orbit() const { return m_orbit; }
-    // Where the turn is now, and where the orbit's drawn frame shows it.
+    // Where the turn is now, in steps of one pixel of the satellites' travel.
     double orbitProgress() const;
-    double orbitFrameProgress() const;
 
     static int sideFor(int size);
 

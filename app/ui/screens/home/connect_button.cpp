@@ -42,6 +42,7 @@ ConnectButton::ConnectButton(QWidget *parent, AnimationTicker *ticker)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(kTapSide + kLabelGap + kLabelHeight);
 
+    m_breathe->setSteps(kBreathSteps);
     connect(m_breathe, &Animation::valueChanged, this, &ConnectButton::_onBreathe);
     connect(m_labelFade, &Animation::valueChanged, this, [this] { update(labelRect()); });
     connect(m_labelFade, &Animation::finished, this, [this] {

@@ -38,6 +38,10 @@ public:
     static constexpr int kLabelGap = 14;
     static constexpr int kLabelHeight = 20;
     static constexpr std::chrono::milliseconds kBreatheHalf{1800};
+    // A breath moves the glow's centre opacity through 2 × 36 levels of 1/255;
+    // it does so in 36 steps of two levels, each changing a pixel by less
+    // than two units of 255 (too little to see as a step) at half the frames.
+    static constexpr int kBreathSteps = 36;
     static constexpr std::chrono::milliseconds kLabelFade{250};
 
     // A null ticker means the application's shared one.

@@ -8,6 +8,7 @@
 #include "ui/app/locations.h"
 #include "ui/app/router.h"
 #include "ui/app/screen_table.h"
+#include "ui/controls/height_reveal.h"
 #include "ui/controls/morva_app_bar.h"
 #include "ui/controls/screen_scroll_area.h"
 #include "ui/formatters/quantities.h"
@@ -73,9 +74,17 @@ HomeScreen::HomeScreen(ScreenContext &context, QWidget *parent, AnimationTicker 
     m_column->setContentsMargins(kMarginHorizontal, kMarginTop, kMarginHorizontal, kMarginBottom);
     m_column->setSpacing(kSpacing);
 
-    m_error = new ErrorBanner(content);
-    m_error->hide();
-    m_statusCard = new StatusCard(content, ticker);
+    // The banner and the card share one item of the column: the banner's
+    // reveal opens the column's spacing along with the banner.
+    auto *top = new QWidget(content);
+    auto *topRows = new QVBoxLayout(top);
+    topRows->setContentsMargins(0, 0, 0, 0);
+    topRows->setSpacing(0);
+    m_error = new ErrorBanner;
+    m_errorReveal = new HeightReveal(m_error, kSpacing, top, ticker);
+    m_statusCard = new StatusCard(top, ticker);
+    topRows->addWidget(m_errorReveal);
+    topRows->addWidget(m_statusCard);
     m_button = new ConnectButton(content, ticker);
     m_statusLine = new StatusLine(content);
     m_serverCard = new ServerCard(content);
@@ -94,8 +103,7 @@ HomeScreen::HomeScreen(ScreenContext &context, QWidget *parent, AnimationTicker 
         tiles->addWidget(tile, 1);
     m_statistics->hide();
 
-    m_column->addWidget(m_error);
-    m_column->addWidget(m_statusCard);
+    m_column->addWidget(top);
     m_column->addSpacing(kButtonExtraSpace);
     m_column->addWidget(m_button);
     m_column->addWidget(m_statusLine);
@@ -175,7 +183,7 @@ void HomeScreen::_rebuild()
     const std::optional<QString> &error = m_vpn.errorCode() ? m_vpn.errorCode() : m_auth.sessionCheckError();
     if (error)
         m_error->setCode(*error);
-    m_error->setVisible(error.has_value());
+    m_errorReveal->setOpen(error.has_value());
 
     std::optional<std::chrono::milliseconds> connectedFor;
     if (m_vpn.connectedAt())

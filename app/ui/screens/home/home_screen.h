@@ -15,6 +15,7 @@ class AnimationTicker;
 class AnnouncementBanner;
 class ConnectButton;
 class ErrorBanner;
+class HeightReveal;
 class ImageLoader;
 class MorvaAppBar;
 class NotificationsButton;
@@ -57,6 +58,7 @@ public:
     // Null while there is no announcement; hidden while connected.
     AnnouncementBanner *announcementBanner() const { return m_announcement; }
     ErrorBanner *errorBanner() const { return m_error; }
+    HeightReveal *errorReveal() const { return m_errorReveal; }
     StatusCard *statusCard() const { return m_statusCard; }
     ConnectButton *connectButton() const { return m_button; }
     StatusLine *statusLine() const { return m_statusLine; }
@@ -91,6 +93,7 @@ private:
     AnnouncementBanner *m_announcement = nullptr;
     std::optional<Announcement> m_announcementShown;
     ErrorBanner *m_error;
+    HeightReveal *m_errorReveal;
     StatusCard *m_statusCard;
     ConnectButton *m_button;
     StatusLine *m_statusLine;
