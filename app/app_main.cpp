@@ -3,6 +3,7 @@
 #include "config/build_settings.h"
 #include "platform/platform_services.h"
 #include "providers/auth_provider.h"
+#include "providers/delay_provider.h"
 #include "providers/settings_provider.h"
 #include "providers/login_item_sync.h"
 #include "providers/start_up_connect.h"
@@ -15,6 +16,8 @@
 #include "services/account/device_identity_service.h"
 #include "services/engine/helper_client.h"
 #include "services/account/storage_service.h"
+#include "services/delay/delay_tester.h"
+#include "services/delay/singbox_locator.h"
 #include "services/subscription/subscription_service.h"
 #include "services/engine/vpn_engine_desktop.h"
 #include "ui/images/image_loader.h"
@@ -41,6 +44,8 @@ struct AppMain::Services {
     std::unique_ptr<SubscriptionService> subscriptions;
     std::unique_ptr<HelperClient> helper;
     std::unique_ptr<VpnEngineDesktop> engine;
+    std::unique_ptr<DelayTester> delayTester;
+    QtScheduler scheduler;
 };
 
 AppMain::AppMain(PlatformServices &platform, AppMainOptions options)
@@ -98,9 +103,13 @@ QCoro::Task<> AppMain::run()
                                QString::fromUtf8(build_settings::kDemoPassword)};
         return std::make_unique<AuthProvider>(*services.api, *services.storage, demo);
     });
-    m_scope.registerFactory<VpnProvider>([&services] {
+    services.delayTester = std::make_unique<DelayTester>([] { return locateSingbox(SingboxSearch::system()); });
+
+    m_scope.registerFactory<DelayProvider>(
+        [&services] { return std::make_unique<DelayProvider>(*services.delayTester, services.scheduler); });
+    m_scope.registerFactory<VpnProvider>([this, &services] {
         return std::make_unique<VpnProvider>(services.api.get(), services.engine.get(), services.storage,
-                                             services.subscriptions.get());
+                                             services.subscriptions.get(), &m_scope.get<DelayProvider>());
     });
     m_scope.registerFactory<SettingsProvider>([&services] {
         auto settings = std::make_unique<SettingsProvider>(*services.storage);
@@ -161,9 +170,8 @@ void AppMain::startTray()
 // passed and stops at sign-out.
 void AppMain::followSignIn()
 {
-    m_scheduler = std::make_unique<QtScheduler>();
     m_refreshSchedule = std::make_unique<SubscriptionRefreshSchedule>(
-        m_scope.get<VpnProvider>(), *m_scheduler, [] { return QDateTime::currentDateTime(); });
+        m_scope.get<VpnProvider>(), m_services->scheduler, [] { return QDateTime::currentDateTime(); });
     m_startUpConnect = std::make_unique<StartUpConnect>(m_scope.get<VpnProvider>(), *m_services->storage);
     if (m_platform.loginItem)
         m_loginItemSync = std::make_unique<LoginItemSync>(m_scope.get<SettingsProvider>(), *m_platform.loginItem);

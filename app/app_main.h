@@ -16,7 +16,6 @@ namespace morva {
 class ConnectionNotifications;
 class DesktopTray;
 struct PlatformServices;
-class QtScheduler;
 class SubscriptionRefreshSchedule;
 class LoginItemSync;
 class StartUpConnect;
@@ -64,7 +63,6 @@ private:
     QPointer<MorvaVPNApp> m_root;
     std::unique_ptr<DesktopTray> m_tray;
     std::unique_ptr<ConnectionNotifications> m_notifications;
-    std::unique_ptr<QtScheduler> m_scheduler;
     std::unique_ptr<SubscriptionRefreshSchedule> m_refreshSchedule;
     std::unique_ptr<StartUpConnect> m_startUpConnect;
     std::unique_ptr<LoginItemSync> m_loginItemSync;

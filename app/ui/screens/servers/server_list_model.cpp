@@ -1,6 +1,7 @@
 #include "ui/screens/servers/server_list_model.h"
 
 #include "ui/formatters/remark_flags.h"
+#include "ui/screens/servers/server_delay_cell.h"
 
 #include <utility>
 
@@ -18,6 +19,9 @@ void ServerListModel::setServers(const QList<VpnProfile> &servers)
         return;
     beginResetModel();
     m_servers = servers;
+    m_positions.clear();
+    for (qsizetype position = 0; position < m_servers.size(); ++position)
+        m_positions[m_servers.at(position).name].append(position);
     endResetModel();
 }
 
@@ -29,8 +33,33 @@ void ServerListModel::setSelected(const std::optional<VpnProfile> &selected)
     for (qsizetype position = 0; position < m_servers.size(); ++position) {
         const VpnProfile &server = m_servers.at(position);
         if ((previous && server == *previous) || (m_selected && server == *m_selected))
-            emitServerChanged(position);
+            emitServerChanged(position, SelectedRole);
     }
+}
+
+void ServerListModel::setDelaySource(DelaySource source)
+{
+    m_delaySource = std::move(source);
+    if (!m_servers.isEmpty())
+        emit dataChanged(indexOfServer(0), indexOfServer(m_servers.size() - 1), {DelayRole});
+}
+
+void ServerListModel::setMeasuring(bool measuring)
+{
+    if (measuring == m_measuring)
+        return;
+    m_measuring = measuring;
+    if (!m_servers.isEmpty())
+        emit dataChanged(indexOfServer(0), indexOfServer(m_servers.size() - 1), {DelayRole});
+}
+
+void ServerListModel::delayMeasured(const QString &serverName)
+{
+    const auto rows = m_positions.constFind(serverName);
+    if (rows == m_positions.constEnd())
+        return;
+    for (const qsizetype position : *rows)
+        emitServerChanged(position, DelayRole);
 }
 
 void ServerListModel::setSectionTitle(const QString &title)
@@ -84,6 +113,9 @@ QVariant ServerListModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole: return remarkLabel(server.name);
     case FlagRole: return guessRemarkFlag(server.name).value_or(QString());
     case SelectedRole: return isSelected(position);
+    case DelayRole:
+        return QVariant::fromValue(
+            ServerDelay{m_delaySource ? m_delaySource(server.name) : std::nullopt, m_measuring});
     default: return {};
     }
 }
@@ -101,10 +133,10 @@ bool ServerListModel::isSelected(qsizetype position) const
     return m_selected && m_servers.at(position) == *m_selected;
 }
 
-void ServerListModel::emitServerChanged(qsizetype position)
+void ServerListModel::emitServerChanged(qsizetype position, int role)
 {
     const QModelIndex changed = indexOfServer(position);
-    emit dataChanged(changed, changed, {SelectedRole});
+    emit dataChanged(changed, changed, {role});
 }
 
 } // namespace morva
