@@ -64,6 +64,8 @@ QCoro::Task<std::optional<VpnProfile>> DelayProvider::fastest(QList<VpnProfile> 
 
     QPointer<DelayProvider> self(this);
     _start(servers);
+    if (!m_run)  // every answer came at once
+        co_return _freshFastest(servers);
     const std::shared_ptr<bool> stop = m_run->stop;
     m_choosing = true;
     emit changed();

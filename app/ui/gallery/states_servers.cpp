@@ -1,5 +1,6 @@
 #include "ui/gallery/gallery_states.h"
 
+#include "providers/delay_provider.h"
 #include "providers/vpn_provider.h"
 #include "ui/app/morva_vpn_app.h"
 #include "ui/gallery/scripted_root.h"
@@ -41,6 +42,23 @@ void show(GalleryStage &stage, const VpnPreview &preview, const QString &search 
     stage.root.scope.get<VpnProvider>().showPreview(preview);
     if (auto *screen = stage.app.findChild<ServersScreen *>())
         screen->searchField()->setText(search);
+}
+
+// Delays of every band for the sample servers, in list order; none is a timeout.
+void answerDelays(ScriptedRoot &root, const QList<VpnProfile> &servers, DelayKind kind,
+                  const QList<std::optional<int>> &milliseconds)
+{
+    root.delays.answers.clear();
+    for (qsizetype i = 0; i < servers.size() && i < milliseconds.size(); ++i)
+        root.delays.answers.insert(servers[i].name, DelayResult{milliseconds[i], kind});
+}
+
+const QList<std::optional<int>> kEveryBand{42, 118, 260, 430, 690, 940, std::nullopt, 75, 1830, 310, std::nullopt, 64};
+
+void showDelays(GalleryStage &stage, const VpnPreview &preview)
+{
+    show(stage, preview);
+    stage.root.scope.get<DelayProvider>().measure(preview.profiles, DelayProvider::Trigger::refresh);
 }
 
 } // namespace
@@ -104,6 +122,42 @@ std::vector<GalleryState> serversGalleryStates()
              preview.listUpdatedAt = QDateTime::currentDateTime().addSecs(-30);
              preview.lostServer = QStringLiteral("🇫🇷 Paris");
              show(stage, preview);
+         }},
+        {QStringLiteral("delays"),
+         [](GalleryStage &stage) {
+             VpnPreview preview;
+             preview.profiles = sampleServers();
+             preview.selected = preview.profiles.at(0);
+             answerDelays(stage.root, preview.profiles, DelayKind::http, kEveryBand);
+             showDelays(stage, preview);
+         }},
+        {QStringLiteral("delays-tcp"),
+         [](GalleryStage &stage) {
+             VpnPreview preview;
+             preview.profiles = sampleServers();
+             answerDelays(stage.root, preview.profiles, DelayKind::tcp, kEveryBand);
+             showDelays(stage, preview);
+         }},
+        {QStringLiteral("delays-measuring"),
+         [](GalleryStage &stage) {
+             VpnPreview preview;
+             preview.profiles = sampleServers();
+             answerDelays(stage.root, preview.profiles, DelayKind::http, {42, std::nullopt, 260, 430});
+             stage.root.delays.holdOpen = true;
+             showDelays(stage, preview);
+         }},
+        {QStringLiteral("delays-waiting"),
+         [](GalleryStage &stage) {
+             VpnPreview preview;
+             preview.profiles = sampleServers();
+             answerDelays(stage.root, preview.profiles, DelayKind::http, kEveryBand);
+             showDelays(stage, preview);
+             // The tunnel came up since: a new measurement waits for it to go down.
+             preview.state = VpnState::connected;
+             preview.selected = preview.profiles.at(7);
+             preview.connectedAt = QDateTime::currentDateTime();
+             show(stage, preview);
+             stage.root.scope.get<DelayProvider>().measure(preview.profiles, DelayProvider::Trigger::refresh);
          }},
     };
 }
