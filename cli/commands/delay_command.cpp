@@ -10,6 +10,7 @@
 #include "utils/task_outcome.h"
 
 #include <QCommandLineParser>
+#include <QEventLoop>
 #include <QUrl>
 
 namespace morva::cli {
@@ -27,7 +28,7 @@ QString resultLine(const QString &name, const DelayResult &result)
 {
     const QString kind = result.kind == DelayKind::http ? QStringLiteral("http") : QStringLiteral("tcp");
     const QString value = result.milliseconds ? QString::number(*result.milliseconds) : QStringLiteral("timeout");
-    return name + QLatin1Char('\t') + kind + QLatin1Char('\t') + value + QLatin1Char('\n');
+    return name + QLatin1Char('\t') + kind + QLatin1Char('\t') + value;
 }
 
 int runDelay(const Command &command, const QStringList &arguments)
@@ -59,12 +60,18 @@ int runDelay(const Command &command, const QStringList &arguments)
             printOut(resultLine(name, *result).toUtf8());
     });
     const TaskOutcome<std::optional<VpnProfile>> fastest = waitForOutcome(delays.fastest(servers));
-    if (!fastest.value || !*fastest.value) {
-        printOut("automatic none\n");
-        return kFailure;
+    const bool chosen = fastest.value && *fastest.value;
+    printOut(chosen ? "automatic " + (*fastest.value)->name.toUtf8() : QByteArray("automatic none"));
+    // Automatic stops waiting after its bound; the rest still report.
+    if (delays.measuring()) {
+        QEventLoop untilMeasured;
+        QObject::connect(&delays, &DelayProvider::changed, &untilMeasured, [&] {
+            if (!delays.measuring())
+                untilMeasured.quit();
+        });
+        untilMeasured.exec();
     }
-    printOut("automatic " + (*fastest.value)->name.toUtf8() + '\n');
-    return kSuccess;
+    return chosen ? kSuccess : kFailure;
 }
 
 } // namespace
@@ -73,7 +80,7 @@ Command delayCommand()
 {
     return makeCommand(QStringLiteral("delay"), QStringLiteral("[--singbox PATH | --tcp] LINK..."),
                        QStringLiteral("measure each server's delay (\"name<TAB>http|tcp<TAB>ms|timeout\" as "
-                                      "they arrive), then \"automatic NAME\": the server Automatic would use"),
+                                      "they arrive) and print \"automatic NAME\" when Automatic has chosen"),
                        runDelay);
 }
 

@@ -54,6 +54,23 @@ private:
     QTcpServer m_server;
 };
 
+// Whether a process of this user runs with `argument` on its command line.
+bool runningWithArgument(const QString &argument)
+{
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!pid.front().isDigit() || !commandLine.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> words = commandLine.readAll().split('\0');
+        QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
+        status.open(QIODevice::ReadOnly);
+        const bool zombie = status.readAll().contains(") Z ");
+        if (!zombie && words.contains(argument.toUtf8()))
+            return true;
+    }
+    return false;
+}
+
 std::map<qsizetype, DelayResult> measureAll(DelayTester &tester, const QList<VpnProfile> &servers, int *reports)
 {
     std::map<qsizetype, DelayResult> results;
@@ -208,6 +225,36 @@ private slots:
         QCOMPARE(results.size(), std::size_t(20));
         for (const auto &[position, result] : results)
             QCOMPARE(result, (DelayResult{std::nullopt, DelayKind::http}));
+    }
+
+    // A program that ends mid-measurement destroys its tester: the sing-box it
+    // runs and the folder with the secret go with it.
+    void theTesterEndsItsRunsWhenItGoes()
+    {
+        const QString singbox = QStringLiteral(MORVA_SINGBOX_BINARY);
+        QVERIFY2(QFile::exists(singbox), "the build has no sing-box");
+        QTemporaryDir temporary;
+        const QByteArray previous = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temporary.path().toUtf8());
+        SilentServer silent;
+        DelayTestOptions options;
+        options.limit = 30s;
+        auto tester = std::make_unique<DelayTester>([singbox] { return singbox; }, options);
+        auto stop = std::make_shared<const bool>(false);
+        bool reported = false;
+        QCoro::Task<> measuring =
+            tester->measure({shadowsocksTo(silent.port(), "silent")}, [&](qsizetype, DelayResult) { reported = true; },
+                            stop);
+        const QDir folder(temporary.path());
+        QTRY_COMPARE(folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+        const QString runFolder = folder.filePath(folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot).first());
+        QTRY_VERIFY(runningWithArgument(runFolder));
+
+        tester.reset();
+        qputenv("TMPDIR", previous);
+        QVERIFY(!QDir(runFolder).exists());
+        QTRY_VERIFY(!runningWithArgument(runFolder));
+        QVERIFY(!reported);
     }
 };
 

@@ -49,6 +49,10 @@ class DelayTest(unittest.TestCase):
         cls.singbox = shutil.copy(cls.world.singbox, os.path.join(cls.shared, "sing-box"))
         for path, mode in ((cls.ca, 0o644), (cls.singbox, 0o755)):
             os.chmod(path, mode)
+        # The user's temporary folder, where each run keeps its document and secret.
+        cls.tmp = os.path.join(cls.shared, "tmp")
+        os.mkdir(cls.tmp, 0o700)
+        os.chown(cls.tmp, int(NOBODY), int(NOBODY))
 
     @classmethod
     def tearDownClass(cls):
@@ -57,11 +61,18 @@ class DelayTest(unittest.TestCase):
 
     def delay(self, *options):
         command = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
-                   "env", f"SSL_CERT_FILE={self.ca}", "TMPDIR=/tmp", self.world.cli, "delay", *options, *self.links]
+                   "env", f"SSL_CERT_FILE={self.ca}", f"TMPDIR={self.tmp}", self.world.cli, "delay", *options, *self.links]
         result = self.world.net.client.run(*command, check=False, timeout=60)
+        self.assertEqual(os.listdir(self.tmp), [], "a run left its folder behind")
         lines = result.stdout.strip().splitlines()
-        rows = {name: (kind, value) for name, kind, value in (line.split("\t") for line in lines[:-1])}
-        return result, rows, lines[-1] if lines else ""
+        automatic = [line for line in lines if line.startswith("automatic ")]
+        self.assertEqual(len(automatic), 1, result.stdout + result.stderr)
+        rows = {}
+        for line in lines:
+            if line not in automatic:
+                name, kind, value = line.split("\t")
+                rows[name] = (kind, value)
+        return result, rows, automatic[0]
 
     def test_http_delay_ranks_fast_slow_dead_and_automatic_takes_the_fast_one(self):
         result, rows, automatic = self.delay("--singbox", self.singbox)
@@ -69,6 +80,7 @@ class DelayTest(unittest.TestCase):
         self.assertEqual(automatic, "automatic fast")
         self.assertEqual(set(rows), {"fast", "slow", "dead"})
         self.assertEqual({kind for kind, _ in rows.values()}, {"http"})
+        print("delays:", rows, flush=True)
         self.assertEqual(rows["dead"][1], "timeout")
         fast, slow = int(rows["fast"][1]), int(rows["slow"][1])
         # The request through the relay waits at least once for a held answer.

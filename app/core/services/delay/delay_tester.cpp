@@ -21,6 +21,25 @@ struct BatchQueue {
     std::size_t next = 0;
 };
 
+// Lists a run among those under way for as long as it lives.
+class ListedRun {
+public:
+    ListedRun(std::shared_ptr<QSet<SingboxDelayRun *>> runs, SingboxDelayRun *run)
+        : m_runs(std::move(runs))
+        , m_run(run)
+    {
+        if (m_run)
+            m_runs->insert(m_run);
+    }
+    ~ListedRun() { m_runs->remove(m_run); }
+    ListedRun(const ListedRun &) = delete;
+    ListedRun &operator=(const ListedRun &) = delete;
+
+private:
+    std::shared_ptr<QSet<SingboxDelayRun *>> m_runs;
+    SingboxDelayRun *m_run;
+};
+
 std::optional<ServerAddress> addressOf(const Outbound &outbound)
 {
     const auto host = outbound.find("server");
@@ -55,10 +74,17 @@ DelayTester::DelayTester(std::function<std::optional<QString>()> findSingbox, De
 {
 }
 
+DelayTester::~DelayTester()
+{
+    for (SingboxDelayRun *run : std::as_const(*m_runs))
+        run->end();
+}
+
 QCoro::Task<> DelayTester::measure(QList<VpnProfile> servers, DelayReport report, DelayStop stop)
 {
     // Nothing of the tester is read after the first wait.
     const DelayTestOptions options = m_options;
+    const std::shared_ptr<QSet<SingboxDelayRun *>> runs = m_runs;
     const std::optional<QString> singbox = m_findSingbox ? m_findSingbox() : std::nullopt;
     const qsizetype batchSize = std::max<qsizetype>(1, options.batchSize);
 
@@ -79,16 +105,21 @@ QCoro::Task<> DelayTester::measure(QList<VpnProfile> servers, DelayReport report
         if (outbounds.empty())
             continue;
 
-        std::unique_ptr<SingboxDelayRun> run;
-        if (singbox)
-            run = co_await SingboxDelayRun::start(*singbox, std::move(outbounds), options.startLimit);
-        if (singbox && !run)
+        std::unique_ptr<SingboxDelayRun> run = singbox ? SingboxDelayRun::launch(*singbox, outbounds) : nullptr;
+        const ListedRun listed(runs, run.get());
+        bool answering = false;
+        if (run)
+            answering = co_await run->waitUntilAnswering(options.startLimit);
+        if (run && !answering)
+            run->end();
+        if (singbox && !answering)
             qWarning("delay test: sing-box did not come up; measuring TCP connection times instead");
+        SingboxDelayRun *serving = answering ? run.get() : nullptr;
 
         std::vector<QCoro::Task<>> workers;
         const int count = std::min<int>(std::max(1, options.concurrency), static_cast<int>(queue->servers.size()));
         for (int i = 0; i < count; ++i)
-            workers.push_back(worker(run.get(), queue, report, stop, options));
+            workers.push_back(worker(serving, queue, report, stop, options));
         for (QCoro::Task<> &task : workers)
             co_await std::move(task);
     }

@@ -2,6 +2,7 @@
 
 #include "services/delay/delay_measurer.h"
 
+#include <QSet>
 #include <QString>
 
 #include <chrono>
@@ -24,16 +25,22 @@ struct DelayTestOptions {
 // user, each server by sing-box's delay test through its clash API. Without a
 // sing-box, or when one does not come up, the time a TCP connection to the
 // server takes stands in, and the result says so.
+class SingboxDelayRun;
+
 class DelayTester final : public DelayMeasurer {
 public:
     // `findSingbox` is asked at the start of every measurement.
     explicit DelayTester(std::function<std::optional<QString>()> findSingbox, DelayTestOptions options = {});
+    // Ends the sing-box runs of measurements still under way.
+    ~DelayTester() override;
 
     QCoro::Task<> measure(QList<VpnProfile> servers, DelayReport report, DelayStop stop) override;
 
 private:
     std::function<std::optional<QString>()> m_findSingbox;
     DelayTestOptions m_options;
+    // The runs of measurements under way; a measurement keeps the set alive.
+    std::shared_ptr<QSet<SingboxDelayRun *>> m_runs = std::make_shared<QSet<SingboxDelayRun *>>();
 };
 
 } // namespace morva

@@ -5,9 +5,13 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QPointer>
 #include <qcoro/qcoroprocess.h>
 #include <qcoro/qcorotimer.h>
+
+#ifdef __linux__
+#include <csignal>
+#include <sys/prctl.h>
+#endif
 
 namespace morva {
 
@@ -33,40 +37,42 @@ bool writePrivateFile(const QString &path, const QByteArray &content)
 
 SingboxDelayRun::~SingboxDelayRun()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.kill();
-    m_process.waitForFinished(kKillWaitMs);
+    end();
 }
 
-QCoro::Task<std::unique_ptr<SingboxDelayRun>> SingboxDelayRun::start(QString singbox,
-                                                                     std::vector<TaggedOutbound> outbounds,
-                                                                     std::chrono::milliseconds startLimit)
+void SingboxDelayRun::end()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(kKillWaitMs);
+    }
+    m_folder.remove();
+}
+
+std::unique_ptr<SingboxDelayRun> SingboxDelayRun::launch(const QString &singbox,
+                                                         const std::vector<TaggedOutbound> &outbounds)
 {
     std::unique_ptr<SingboxDelayRun> run(new SingboxDelayRun);
     std::optional<ClashApiAccess> access = newClashApiAccess();
     if (!access || !run->m_folder.isValid())
-        co_return std::unique_ptr<SingboxDelayRun>();
+        return nullptr;
     run->m_access = std::move(*access);
     // QTemporaryDir makes the folder 0700; the file is the user's alone as well.
     const QString document = run->m_folder.filePath(QStringLiteral("delay-test.json"));
     if (!writePrivateFile(document, delayTestDocument(outbounds, run->m_access)))
-        co_return std::unique_ptr<SingboxDelayRun>();
+        return nullptr;
 
     QProcess &process = run->m_process;
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.setWorkingDirectory(run->m_folder.path());
-    QStringList arguments;
-    arguments << QStringLiteral("run") << QStringLiteral("-c") << document << QStringLiteral("-D")
-              << run->m_folder.path();
-    if (!co_await qCoro(process).start(singbox, arguments, QIODevice::ReadOnly, startLimit))
-        co_return std::unique_ptr<SingboxDelayRun>();
-    const bool answering = co_await run->_waitUntilAnswering(startLimit);
-    if (!answering)
-        co_return std::unique_ptr<SingboxDelayRun>();
-    co_return run;
+#ifdef __linux__
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
+    process.start(singbox, {QStringLiteral("run"), QStringLiteral("-c"), document, QStringLiteral("-D"),
+                            run->m_folder.path()});
+    return run;
 }
 
 QCoro::Task<std::optional<int>> SingboxDelayRun::delayOf(qsizetype position, QString url,
@@ -79,9 +85,11 @@ QCoro::Task<std::optional<int>> SingboxDelayRun::delayOf(qsizetype position, QSt
     co_return delayFromReply(*reply);
 }
 
-QCoro::Task<bool> SingboxDelayRun::_waitUntilAnswering(std::chrono::milliseconds limit)
+QCoro::Task<bool> SingboxDelayRun::waitUntilAnswering(std::chrono::milliseconds limit)
 {
     const QDeadlineTimer deadline(limit);
+    if (!co_await qCoro(m_process).waitForStarted(limit))
+        co_return false;
     while (m_process.state() == QProcess::Running) {
         const std::optional<ClashApiReply> reply = co_await clashApiGet(m_access, "/version", kVersionLimit);
         if (reply && reply->status == 200)

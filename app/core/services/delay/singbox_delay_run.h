@@ -16,17 +16,23 @@ namespace morva {
 // One short-lived sing-box run as the user, for delay tests only: its document
 // (one outbound per server and a clash API on loopback behind a fresh secret)
 // lives in a private temporary folder (0700, the file 0600) that goes with the
-// run. Destroying the run kills sing-box.
+// run. Destroying the run kills sing-box; on Linux sing-box also dies with the
+// thread that started it, so a program that ends mid-measurement leaves none.
 class SingboxDelayRun {
 public:
     ~SingboxDelayRun();
     SingboxDelayRun(const SingboxDelayRun &) = delete;
     SingboxDelayRun &operator=(const SingboxDelayRun &) = delete;
 
-    // Starts `singbox` with `outbounds` and waits until its clash API answers;
-    // nothing when it could not start, ended, or did not answer within `startLimit`.
-    static QCoro::Task<std::unique_ptr<SingboxDelayRun>> start(QString singbox, std::vector<TaggedOutbound> outbounds,
-                                                               std::chrono::milliseconds startLimit);
+    // Writes the document and starts `singbox` with it; nothing when the
+    // document could not be written.
+    static std::unique_ptr<SingboxDelayRun> launch(const QString &singbox, const std::vector<TaggedOutbound> &outbounds);
+
+    // Whether sing-box started and its clash API answers within `limit`.
+    QCoro::Task<bool> waitUntilAnswering(std::chrono::milliseconds limit);
+
+    // Kills sing-box and removes the folder now; the destructor does both too.
+    void end();
 
     // sing-box's delay test of the server at `position`: a HEAD request to `url`
     // through its outbound, ended after `limit`. Nothing when it failed or timed out.
@@ -34,7 +40,6 @@ public:
 
 private:
     SingboxDelayRun() = default;
-    QCoro::Task<bool> _waitUntilAnswering(std::chrono::milliseconds limit);
 
     QTemporaryDir m_folder;
     ClashApiAccess m_access;
