@@ -74,7 +74,7 @@ private slots:
         engine = std::make_unique<ScriptedEngine>();
         scope = std::make_unique<RootScope>();
         scope->registerFactory<VpnProvider>(
-            [this] { return std::make_unique<VpnProvider>(nullptr, engine.get(), storage, nullptr, fastTimings()); });
+            [this] { return std::make_unique<VpnProvider>(nullptr, engine.get(), storage, nullptr, nullptr, fastTimings()); });
         scope->registerFactory<SettingsProvider>(
             [this] { return std::make_unique<SettingsProvider>(*storage, QLocale(QLocale::English)); });
         tray = std::make_unique<RecordingTray>(log);
