@@ -120,6 +120,18 @@ private slots:
         QCOMPARE(tray->menu.at(3).key, QStringLiteral("connect"));
     }
 
+    void theServerAutomaticTookIsNamed()
+    {
+        desktopTray->start();
+        VpnPreview preview;
+        preview.profiles = {server(QStringLiteral("EU")), server(QStringLiteral("US"))};
+        vpn().showPreview(preview);
+        QVERIFY(QCoro::waitFor(vpn().connect()));
+        engine->report(EngineState::connected);
+        QCOMPARE(vpn().selected(), std::nullopt);
+        QCOMPARE(tray->menu.at(1).label, QStringLiteral("   EU"));
+    }
+
     void onlyStateServerOrLanguageRebuildTheMenu()
     {
         desktopTray->start();
