@@ -326,6 +326,9 @@ private slots:
         QCOMPARE(delayBand(delayAt(1)), DelayBand::timeout);
         QCOMPARE(delayBand(delayAt(2)), DelayBand::measuring);
         QCOMPARE(screen.delayNoteText(), QString());
+        // Assistive technology reads the delay as the row's description.
+        QCOMPARE(screen.model()->indexOfServer(0).data(Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral("87 ms"));
 
         // The tunnel comes up: the measurement ends, and the screen says why nothing more comes.
         root.show(servers, std::nullopt, VpnState::connected);

@@ -40,6 +40,16 @@ class DelayProviderTest : public QObject {
     std::unique_ptr<DelayProvider> provider;
     const QList<VpnProfile> servers{server("A"), server("B"), server("C")};
 
+    // A connection holder over `engine` and these delays, listing `servers`, nothing selected.
+    std::unique_ptr<VpnProvider> vpnWithServers(ScriptedEngine &engine)
+    {
+        auto vpn = std::make_unique<VpnProvider>(nullptr, &engine, nullptr, nullptr, provider.get());
+        VpnPreview preview;
+        preview.profiles = servers;
+        vpn->showPreview(preview);
+        return vpn;
+    }
+
     void advance(std::chrono::milliseconds by)
     {
         clock = clock.addMSecs(by.count());
@@ -173,10 +183,8 @@ private slots:
     void automaticConnectsToTheFastestAndNamesIt()
     {
         ScriptedEngine engine;
-        VpnProvider vpn(nullptr, &engine, nullptr, nullptr, provider.get());
-        VpnPreview preview;
-        preview.profiles = servers;
-        vpn.showPreview(preview);
+        const std::unique_ptr<VpnProvider> vpnHolder = vpnWithServers(engine);
+        VpnProvider &vpn = *vpnHolder;
         delays.answers = {{"A", answered(300)}, {"B", answered(80)}, {"C", kTimeout}};
 
         QVERIFY(QCoro::waitFor(vpn.connect()));
@@ -198,10 +206,8 @@ private slots:
     void automaticTakesTheFirstServerWhenNoneAnswers()
     {
         ScriptedEngine engine;
-        VpnProvider vpn(nullptr, &engine, nullptr, nullptr, provider.get());
-        VpnPreview preview;
-        preview.profiles = servers;
-        vpn.showPreview(preview);
+        const std::unique_ptr<VpnProvider> vpnHolder = vpnWithServers(engine);
+        VpnProvider &vpn = *vpnHolder;
         delays.answers = {{"A", kTimeout}, {"B", kTimeout}, {"C", kTimeout}};
 
         QVERIFY(QCoro::waitFor(vpn.connect()));

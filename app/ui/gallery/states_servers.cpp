@@ -45,20 +45,23 @@ void show(GalleryStage &stage, const VpnPreview &preview, const QString &search 
 }
 
 // Delays of every band for the sample servers, in list order; none is a timeout.
-void answerDelays(ScriptedRoot &root, const QList<VpnProfile> &servers, DelayKind kind,
-                  const QList<std::optional<int>> &milliseconds)
-{
-    root.delays.answers.clear();
-    for (qsizetype i = 0; i < servers.size() && i < milliseconds.size(); ++i)
-        root.delays.answers.insert(servers[i].name, DelayResult{milliseconds[i], kind});
-}
-
 const QList<std::optional<int>> kEveryBand{42, 118, 260, 430, 690, 940, std::nullopt, 75, 1830, 310, std::nullopt, 64};
 
-void showDelays(GalleryStage &stage, const VpnPreview &preview)
+// Shows the sample servers measured: the first milliseconds.size() of them
+// with these delays; the others still measuring when `holdOpen`, else blank.
+VpnPreview showDelays(GalleryStage &stage, DelayKind kind, const QList<std::optional<int>> &milliseconds,
+                      bool holdOpen = false)
 {
+    VpnPreview preview;
+    preview.profiles = sampleServers();
+    ScriptedDelays &delays = stage.root.delays;
+    delays.answers.clear();
+    for (qsizetype i = 0; i < preview.profiles.size() && i < milliseconds.size(); ++i)
+        delays.answers.insert(preview.profiles[i].name, DelayResult{milliseconds[i], kind});
+    delays.holdOpen = holdOpen;
     show(stage, preview);
     stage.root.scope.get<DelayProvider>().measure(preview.profiles, DelayProvider::Trigger::refresh);
+    return preview;
 }
 
 } // namespace
@@ -125,33 +128,16 @@ std::vector<GalleryState> serversGalleryStates()
          }},
         {QStringLiteral("delays"),
          [](GalleryStage &stage) {
-             VpnPreview preview;
-             preview.profiles = sampleServers();
+             VpnPreview preview = showDelays(stage, DelayKind::http, kEveryBand);
              preview.selected = preview.profiles.at(0);
-             answerDelays(stage.root, preview.profiles, DelayKind::http, kEveryBand);
-             showDelays(stage, preview);
+             show(stage, preview);
          }},
-        {QStringLiteral("delays-tcp"),
-         [](GalleryStage &stage) {
-             VpnPreview preview;
-             preview.profiles = sampleServers();
-             answerDelays(stage.root, preview.profiles, DelayKind::tcp, kEveryBand);
-             showDelays(stage, preview);
-         }},
+        {QStringLiteral("delays-tcp"), [](GalleryStage &stage) { showDelays(stage, DelayKind::tcp, kEveryBand); }},
         {QStringLiteral("delays-measuring"),
-         [](GalleryStage &stage) {
-             VpnPreview preview;
-             preview.profiles = sampleServers();
-             answerDelays(stage.root, preview.profiles, DelayKind::http, {42, std::nullopt, 260, 430});
-             stage.root.delays.holdOpen = true;
-             showDelays(stage, preview);
-         }},
+         [](GalleryStage &stage) { showDelays(stage, DelayKind::http, {42, std::nullopt, 260, 430}, true); }},
         {QStringLiteral("delays-waiting"),
          [](GalleryStage &stage) {
-             VpnPreview preview;
-             preview.profiles = sampleServers();
-             answerDelays(stage.root, preview.profiles, DelayKind::http, kEveryBand);
-             showDelays(stage, preview);
+             VpnPreview preview = showDelays(stage, DelayKind::http, kEveryBand);
              // The tunnel came up since: a new measurement waits for it to go down.
              preview.state = VpnState::connected;
              preview.selected = preview.profiles.at(7);

@@ -1,7 +1,6 @@
 #include "ui/screens/servers/server_list_model.h"
 
 #include "ui/formatters/remark_flags.h"
-#include "ui/screens/servers/server_delay_cell.h"
 
 #include <utility>
 
@@ -44,6 +43,13 @@ void ServerListModel::setDelaySource(DelaySource source)
         emit dataChanged(indexOfServer(0), indexOfServer(m_servers.size() - 1), {DelayRole});
 }
 
+void ServerListModel::setDelayWords(DelayWords words)
+{
+    m_delayWords = std::move(words);
+    if (!m_servers.isEmpty())
+        emit dataChanged(indexOfServer(0), indexOfServer(m_servers.size() - 1), {Qt::AccessibleDescriptionRole});
+}
+
 void ServerListModel::setMeasuring(bool measuring)
 {
     if (measuring == m_measuring)
@@ -58,8 +64,10 @@ void ServerListModel::delayMeasured(const QString &serverName)
     const auto rows = m_positions.constFind(serverName);
     if (rows == m_positions.constEnd())
         return;
-    for (const qsizetype position : *rows)
-        emitServerChanged(position, DelayRole);
+    for (const qsizetype position : *rows) {
+        const QModelIndex changed = indexOfServer(position);
+        emit dataChanged(changed, changed, {DelayRole, Qt::AccessibleDescriptionRole});
+    }
 }
 
 void ServerListModel::setSectionTitle(const QString &title)
@@ -113,9 +121,8 @@ QVariant ServerListModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole: return remarkLabel(server.name);
     case FlagRole: return guessRemarkFlag(server.name).value_or(QString());
     case SelectedRole: return isSelected(position);
-    case DelayRole:
-        return QVariant::fromValue(
-            ServerDelay{m_delaySource ? m_delaySource(server.name) : std::nullopt, m_measuring});
+    case DelayRole: return QVariant::fromValue(delayOf(server));
+    case Qt::AccessibleDescriptionRole: return m_delayWords ? m_delayWords(delayOf(server)) : QString();
     default: return {};
     }
 }
@@ -126,6 +133,11 @@ Qt::ItemFlags ServerListModel::flags(const QModelIndex &index) const
     if (!index.isValid() || index.row() < kTitleRows)
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+ServerDelay ServerListModel::delayOf(const VpnProfile &server) const
+{
+    return ServerDelay{m_delaySource ? m_delaySource(server.name) : std::nullopt, m_measuring};
 }
 
 bool ServerListModel::isSelected(qsizetype position) const

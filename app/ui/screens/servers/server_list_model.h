@@ -2,6 +2,7 @@
 
 #include "models/vpn_profile.h"
 #include "services/delay/delay_result.h"
+#include "ui/screens/servers/server_delay_cell.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -26,6 +27,8 @@ public:
         DelayRole,                    // ServerDelay
     };
     using DelaySource = std::function<std::optional<DelayResult>(const QString &serverName)>;
+    // The words for a server's delay, in the interface's language.
+    using DelayWords = std::function<QString(const ServerDelay &delay)>;
     enum class RowKind { SectionTitle, Server };
 
     explicit ServerListModel(QObject *parent = nullptr);
@@ -37,6 +40,8 @@ public:
     void setSectionTitle(const QString &title);
     // Where the rows read their servers' delays.
     void setDelaySource(DelaySource source);
+    // Gives a server row its accessible description: the delay in words.
+    void setDelayWords(DelayWords words);
     // A measurement runs: rows without a result show that they wait for one.
     void setMeasuring(bool measuring);
     // Redraws the delay of the rows of this server.
@@ -61,12 +66,14 @@ private:
     static constexpr int kTitleRows = 1;
 
     bool isSelected(qsizetype position) const;
+    ServerDelay delayOf(const VpnProfile &server) const;
     void emitServerChanged(qsizetype position, int role);
 
     QList<VpnProfile> m_servers;
     // Rows by server name, for a result that names its server.
     QHash<QString, QList<qsizetype>> m_positions;
     DelaySource m_delaySource;
+    DelayWords m_delayWords;
     bool m_measuring = false;
     std::optional<VpnProfile> m_selected;
     QString m_sectionTitle;

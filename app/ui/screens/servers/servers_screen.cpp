@@ -11,6 +11,7 @@
 #include "ui/screens/servers/servers_freshness.h"
 #include "ui/theme/app_colors.h"
 #include "ui/l10n/app_localizations.h"
+#include "ui/screens/servers/server_delay_cell.h"
 #include "ui/screens/servers/server_list_model.h"
 #include "ui/screens/servers/server_list_view.h"
 #include "ui/screens/servers/server_search_field.h"
@@ -205,6 +206,7 @@ void ServersScreen::_retranslate()
     m_bar->setTitle(l10n.serversTitle());
     m_list->setAccessibleName(l10n.serversTitle());
     m_search->setHint(l10n.serversSearchHint());
+    m_model->setDelayWords([&l10n](const ServerDelay &delay) { return delayText(l10n, delay); });
     _redraw();
 }
 
