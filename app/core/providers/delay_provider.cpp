@@ -103,7 +103,7 @@ void DelayProvider::dispose()
     QObject::disconnect(this, &DelayProvider::measured, nullptr, nullptr);
 }
 
-void DelayProvider::_start(const QList<VpnProfile> &servers)
+void DelayProvider::_start(QList<VpnProfile> servers)
 {
     _stopRun();
     m_waiting.reset();

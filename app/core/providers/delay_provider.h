@@ -77,7 +77,7 @@ private:
     };
     struct Run;
 
-    void _start(const QList<VpnProfile> &servers);
+    void _start(QList<VpnProfile> servers);
     void _stopRun();
     std::optional<VpnProfile> _freshFastest(const QList<VpnProfile> &servers) const;
 
