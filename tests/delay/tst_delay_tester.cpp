@@ -185,7 +185,10 @@ private slots:
         QTcpServer listening;
         QVERIFY(listening.listen(QHostAddress::LocalHost, 0));
         SilentServer silent;
-        DelayTester tester([] { return std::nullopt; }, shortOptions());
+        // Refusals end an attempt at once: with a limit of an hour, waiting it out would hang the test.
+        DelayTestOptions options;
+        options.limit = 1h;
+        DelayTester tester([] { return std::nullopt; }, options);
         const QList<VpnProfile> servers{shadowsocksTo(listening.serverPort(), "open"),
                                         shadowsocksTo(closedPort(), "closed"),
                                         VpnProfile{"unusable", std::nullopt, QStringLiteral("socks://x@h:1#u"), true},

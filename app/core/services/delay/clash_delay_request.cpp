@@ -1,11 +1,15 @@
 #include "services/delay/clash_delay_request.h"
 
+#include "utils/socket_connect.h"
+
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
 #include <QUrl>
-#include <qcoro/qcoroabstractsocket.h>
+#include <qcoro/qcorosignal.h>
+
+#include <algorithm>
 
 namespace morva {
 
@@ -37,26 +41,22 @@ QCoro::Task<std::optional<ClashApiReply>> clashApiGet(ClashApiAccess access, QBy
     const QDeadlineTimer deadline(limit);
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, access.port);
-    if (!co_await qCoro(socket).waitForConnected(limit))
+    const bool connected = co_await connectedWithin(socket, limit);
+    if (!connected)
         co_return std::nullopt;
     const QByteArray request = "GET " + target + " HTTP/1.0\r\nHost: 127.0.0.1\r\nAuthorization: Bearer "
         + access.secret.toUtf8() + "\r\n\r\n";
     socket.write(request);
 
-    // HTTP/1.0 without keep-alive: the answer ends when the API closes the connection.
-    QByteArray answer;
-    while (socket.state() == QAbstractSocket::ConnectedState && answer.size() <= kMaxAnswerBytes) {
-        const auto left = std::chrono::milliseconds(deadline.remainingTime());
-        if (left.count() <= 0)
-            co_return std::nullopt;
-        const bool readable = co_await qCoro(socket).waitForReadyRead(left);
-        answer += socket.readAll();
-        if (!readable && socket.state() == QAbstractSocket::ConnectedState)
-            co_return std::nullopt;
-    }
-    answer += socket.readAll();
-    if (answer.size() > kMaxAnswerBytes)
+    // HTTP/1.0 without keep-alive: the answer ends when the API closes the
+    // connection. A longer one fills the buffer and runs out of time.
+    socket.setReadBufferSize(kMaxAnswerBytes);
+    const auto left = std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime()));
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        co_await qCoro(&socket, &QAbstractSocket::disconnected, left);
+    if (socket.state() != QAbstractSocket::UnconnectedState)
         co_return std::nullopt;
+    const QByteArray answer = socket.readAll();
     co_return parseClashApiReply(answer);
 }
 

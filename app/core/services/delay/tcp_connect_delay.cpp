@@ -1,8 +1,9 @@
 #include "services/delay/tcp_connect_delay.h"
 
+#include "utils/socket_connect.h"
+
 #include <QElapsedTimer>
 #include <QTcpSocket>
-#include <qcoro/qcoroabstractsocket.h>
 
 #include <algorithm>
 
@@ -14,7 +15,7 @@ QCoro::Task<std::optional<int>> tcpConnectDelay(ServerAddress address, std::chro
     QElapsedTimer clock;
     clock.start();
     socket.connectToHost(address.host, address.port);
-    const bool connected = co_await qCoro(socket).waitForConnected(limit);
+    const bool connected = co_await connectedWithin(socket, limit);
     const qint64 took = clock.elapsed();
     if (!connected || took > limit.count())
         co_return std::nullopt;
