@@ -348,8 +348,9 @@ private slots:
         ServersRoot root;
         root.vpn.setDemoMode(true);
         QVERIFY(root.enter());
-        // The refresh after the first frame loads the demo servers.
+        // The refresh after the first frame loads the demo servers, which no delay test can reach.
         QTRY_COMPARE(root.screen()->model()->servers().size(), 3);
+        QVERIFY(root.fixture.delays.requests.isEmpty());
         QTest::keyClicks(root.screen()->searchField(), QStringLiteral("abd"));
         QCOMPARE(root.screen()->model()->servers().size(), 1);
 

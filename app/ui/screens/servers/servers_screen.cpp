@@ -177,7 +177,8 @@ void ServersScreen::_redrawDelayState()
 
 void ServersScreen::_measureDelays(bool listChanged)
 {
-    if (!m_firstFrameSeen)
+    // The demo's servers exist only on screen; nothing could answer for them.
+    if (!m_firstFrameSeen || m_vpn.demoMode())
         return;
     m_delays.measure(m_vpn.profiles(),
                      listChanged ? DelayProvider::Trigger::refresh : DelayProvider::Trigger::screenOpened);
