@@ -6,6 +6,7 @@
 #include "providers/delay_provider.h"
 #include "providers/settings_provider.h"
 #include "providers/login_item_sync.h"
+#include "providers/plan_alerts.h"
 #include "providers/start_up_connect.h"
 #include "providers/subscription_refresh_schedule.h"
 #include "providers/url_launcher.h"
@@ -13,6 +14,7 @@
 #include "services/account/api_service.h"
 #include "tray/desktop_tray.h"
 #include "ui/notifications/connection_notifications.h"
+#include "ui/notifications/plan_alert_notifications.h"
 #include "services/account/device_identity_service.h"
 #include "services/engine/helper_client.h"
 #include "services/account/storage_service.h"
@@ -62,6 +64,8 @@ AppMain::~AppMain()
     m_loginItemSync.reset();
     m_startUpConnect.reset();
     m_refreshSchedule.reset();
+    m_planAlertNotifications.reset();
+    m_planAlerts.reset();
     m_notifications.reset();
     m_tray.reset();
     m_scope.tearDown();
@@ -136,6 +140,7 @@ QCoro::Task<> AppMain::run()
     m_root = new MorvaVPNApp(m_scope, std::move(options), host);
     layout->addWidget(m_root);
 
+    followSignIn();
     // The tray and the notifications come right after the first frame, which
     // they would otherwise delay (the tray's first look-up of the desktop's
     // status notifier waits for the session bus). A close request before
@@ -144,7 +149,6 @@ QCoro::Task<> AppMain::run()
     // Started hidden, no frame comes until the user opens the window from the tray.
     if (!window.isVisible())
         startTray();
-    followSignIn();
     QObject::disconnect(m_hideOnClose);
     m_hideOnClose = QObject::connect(&window, &WindowManager::closeRequested, m_root, [this] {
         startTray();
@@ -161,9 +165,18 @@ void AppMain::startTray()
     QObject::disconnect(m_hideOnClose);
     m_tray = std::make_unique<DesktopTray>(m_scope, m_platform.tray.get(), window);
     m_tray->start();
-    if (m_platform.notifier)
-        m_notifications = std::make_unique<ConnectionNotifications>(
-            m_scope.get<VpnProvider>(), m_scope.get<SettingsProvider>(), *m_platform.notifier);
+    if (!m_platform.notifier)
+        return;
+    m_notifications = std::make_unique<ConnectionNotifications>(
+        m_scope.get<VpnProvider>(), m_scope.get<SettingsProvider>(), *m_platform.notifier);
+    // Made together with what shows them, so that no alert is spent unseen.
+    m_planAlerts = std::make_unique<PlanAlerts>(m_scope.get<VpnProvider>(), m_scope.get<SettingsProvider>(),
+                                                *m_services->storage, m_services->scheduler,
+                                                [] { return QDateTime::currentDateTime(); });
+    m_planAlertNotifications = std::make_unique<PlanAlertNotifications>(
+        *m_planAlerts, m_scope.get<SettingsProvider>(), m_scope.get<AuthProvider>(), m_scope.get<UrlLauncher>(),
+        *m_platform.notifier);
+    syncSignedInWork();
 }
 
 // Work that needs a signed-in account starts once the sign-in check has
@@ -175,17 +188,23 @@ void AppMain::followSignIn()
     m_startUpConnect = std::make_unique<StartUpConnect>(m_scope.get<VpnProvider>(), *m_services->storage);
     if (m_platform.loginItem)
         m_loginItemSync = std::make_unique<LoginItemSync>(m_scope.get<SettingsProvider>(), *m_platform.loginItem);
-    AuthProvider &auth = m_scope.get<AuthProvider>();
-    const auto follow = [this, &auth] {
-        if (!auth.initialized() || !auth.isAuthenticated()) {
-            m_refreshSchedule->stop();
-            return;
-        }
-        m_refreshSchedule->start();
-        QCoro::connect(m_startUpConnect->signedIn(), m_root.data(), [] {});
-    };
-    QObject::connect(&auth, &AuthProvider::changed, m_root, follow);
-    follow();
+    QObject::connect(&m_scope.get<AuthProvider>(), &AuthProvider::changed, m_root, [this] { syncSignedInWork(); });
+    syncSignedInWork();
+}
+
+void AppMain::syncSignedInWork()
+{
+    const AuthProvider &auth = m_scope.get<AuthProvider>();
+    if (!auth.initialized() || !auth.isAuthenticated()) {
+        m_refreshSchedule->stop();
+        if (m_planAlerts)
+            m_planAlerts->stop();
+        return;
+    }
+    m_refreshSchedule->start();
+    if (m_planAlerts)
+        QCoro::connect(m_planAlerts->start(), m_root.data(), [] {});
+    QCoro::connect(m_startUpConnect->signedIn(), m_root.data(), [] {});
 }
 
 void AppMain::showWindow()

@@ -15,6 +15,8 @@ namespace morva {
 
 class ConnectionNotifications;
 class DesktopTray;
+class PlanAlertNotifications;
+class PlanAlerts;
 struct PlatformServices;
 class SubscriptionRefreshSchedule;
 class LoginItemSync;
@@ -54,6 +56,7 @@ private:
     void showWindow();
     void startTray();
     void followSignIn();
+    void syncSignedInWork();
 
     PlatformServices &m_platform;
     AppMainOptions m_options;
@@ -63,6 +66,8 @@ private:
     QPointer<MorvaVPNApp> m_root;
     std::unique_ptr<DesktopTray> m_tray;
     std::unique_ptr<ConnectionNotifications> m_notifications;
+    std::unique_ptr<PlanAlerts> m_planAlerts;
+    std::unique_ptr<PlanAlertNotifications> m_planAlertNotifications;
     std::unique_ptr<SubscriptionRefreshSchedule> m_refreshSchedule;
     std::unique_ptr<StartUpConnect> m_startUpConnect;
     std::unique_ptr<LoginItemSync> m_loginItemSync;

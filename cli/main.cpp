@@ -2,6 +2,7 @@
 #include "cli_io.h"
 #include "command.h"
 #include "commands/commands.h"
+#include "config/build_settings.h"
 
 #include <QCoreApplication>
 
@@ -22,7 +23,7 @@ QString overallUsage(const std::vector<Command> &commands)
     for (const Command &command : commands)
         text += QStringLiteral("  %1 %2\n      %3\n").arg(command.name, command.usage, command.summary);
     text += QStringLiteral("\nRun \"morvavpn-cli <command> --help\" for one command. Exit status: 0 success, "
-                           "1 failure, 2 bad usage.");
+                           "1 failure, 2 bad usage. \"morvavpn-cli --version\" prints the version.");
     return text;
 }
 
@@ -41,6 +42,10 @@ int main(int argc, char *argv[])
     const QString &name = arguments.first();
     if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
         printOut(overallUsage(commands).toUtf8());
+        return kSuccess;
+    }
+    if (name == QLatin1String("--version")) {
+        printOut(QStringLiteral("morvavpn-cli %1").arg(QLatin1String(morva::build_settings::kVersion)).toUtf8());
         return kSuccess;
     }
     for (const Command &command : commands) {

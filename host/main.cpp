@@ -4,6 +4,7 @@
 #include "platform/start_up_warm_up.h"
 #include "platform/single_instance.h"
 #include "register_plugins.h"
+#include "terminal_options.h"
 #ifdef MORVA_TEST_HOOKS
 #include "test_hooks.h"
 #endif
@@ -22,6 +23,8 @@
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> status = morva::answerTerminalOption(argc, argv))
+        return *status;
 #ifdef __GLIBC__
     // Pictures decoded once at start-up (the artwork, the first frames) are
     // large and short-lived. glibc raises its mmap threshold after the first

@@ -15,6 +15,7 @@ packages="
   dbus dbus-x11 gnome-keyring libsecret-tools
   policykit-1 perl python3
   iproute2 iperf3 openssl simple-obfs ca-certificates nftables
+  dpkg-dev lintian appstream file
 "
 
 if [ "$(id -u)" -ne 0 ]; then

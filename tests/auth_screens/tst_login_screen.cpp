@@ -7,7 +7,7 @@
 #include "ui/animation/animation_ticker.h"
 #include "ui/controls/alert_card.h"
 #include "ui/controls/animated_brand_mark.h"
-#include "ui/controls/busy_button.h"
+#include "ui/controls/filled_button.h"
 #include "ui/controls/form_text_field.h"
 #include "ui/controls/language_switcher.h"
 #include "ui/controls/link_button.h"
@@ -17,7 +17,6 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QPointer>
-#include <QPushButton>
 #include <QTest>
 
 using namespace std::chrono_literals;

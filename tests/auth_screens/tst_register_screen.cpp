@@ -6,7 +6,7 @@
 #include "auth_screen_fixture.h"
 #include "ui/animation/animation_ticker.h"
 #include "ui/controls/alert_card.h"
-#include "ui/controls/busy_button.h"
+#include "ui/controls/filled_button.h"
 #include "ui/controls/form_text_field.h"
 #include "ui/controls/link_button.h"
 #include "ui/screens/login/login_screen.h"

@@ -59,7 +59,7 @@ int main(int argc, char **argv)
         column->setSpacing(16);
         auto *bell = new QToolButton;
         bell->setAutoRaise(true);
-        bell->setIcon(icon(IconName::BellOutline, 22, MorvaAppBar::kForeground));
+        bell->setIcon(icon(IconName::BellOutline, 22, fixedBar::foreground));
         bell->setIconSize(QSize(22, 22));
         bell->setFixedSize(48, 48);
         column->addWidget(new MorvaAppBar(QStringLiteral("MorvaVPN"), {bell}));

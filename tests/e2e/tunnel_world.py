@@ -37,10 +37,13 @@ def require_root():
 
 
 class TunnelWorld(Closing):
-    def __init__(self):
+    def __init__(self, installed_daemon=None):
+        """installed_daemon: (program, socket) of a daemon installed on this machine,
+        run with its own support folder and socket instead of the test's daemon."""
         self.singbox = program("MORVA_SINGBOX")
         self.cli = program("MORVA_CLI")
-        self._daemon_program = program("MORVA_E2E_HELPER")
+        self._installed = installed_daemon
+        self._daemon_program = installed_daemon[0] if installed_daemon else program("MORVA_E2E_HELPER")
         self.work = tempfile.mkdtemp(prefix="morva-e2e-")
         self.net = TestNetwork(f"mv{os.getpid() % 100000}")
 
@@ -59,12 +62,16 @@ class TunnelWorld(Closing):
         net.start(net.server, ["python3", services, "tls", cert, key, str(REALITY_TARGET_PORT)], self.log("tls-target"))
         net.start(net.target, ["python3", services, "target", cert, key], self.log("target"))
 
-        # The daemon's folder as the installer leaves it: root's, with sing-box in it.
-        self.support = os.path.join(self.work, "support")
-        os.mkdir(self.support, 0o755)
-        shutil.copy(self.singbox, os.path.join(self.support, "sing-box"))
-        os.chmod(os.path.join(self.support, "sing-box"), 0o755)
-        self.socket = os.path.join(self.support, "helper.sock")
+        if self._installed:
+            self.support = os.path.dirname(self._installed[0])
+            self.socket = self._installed[1]
+        else:
+            # The daemon's folder as the installer leaves it: root's, with sing-box in it.
+            self.support = os.path.join(self.work, "support")
+            os.mkdir(self.support, 0o755)
+            shutil.copy(self.singbox, os.path.join(self.support, "sing-box"))
+            os.chmod(os.path.join(self.support, "sing-box"), 0o755)
+            self.socket = os.path.join(self.support, "helper.sock")
         # sing-box trusts the run's CA through Go's SSL_CERT_FILE, inherited from
         # the daemon; the machine's trust store is left as it is.
         self.start_daemon()
@@ -78,7 +85,8 @@ class TunnelWorld(Closing):
         """Starts the daemon (again, after it was killed) and waits for its socket."""
         if os.path.exists(self.socket):
             os.unlink(self.socket)
-        self.daemon = self.net.start(self.net.client, [self._daemon_program, self.support], self.log("daemon"),
+        command = [self._daemon_program] if self._installed else [self._daemon_program, self.support]
+        self.daemon = self.net.start(self.net.client, command, self.log("daemon"),
                                      env=dict(os.environ, SSL_CERT_FILE=self.ca))
         wait_until(lambda: os.path.exists(self.socket), "the daemon's socket")
 

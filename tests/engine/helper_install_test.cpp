@@ -469,7 +469,7 @@ private slots:
 
     void theBundledPayloadComesFirst()
     {
-        const QString bundled = scratch.filePath(QStringLiteral("app/share/morvavpn"));
+        const QString bundled = scratch.filePath(QStringLiteral("app/lib/morvavpn"));
         QDir().mkpath(bundled);
         for (const QString &name : kPayload)
             QVERIFY(QFile::copy(payloadDir + QLatin1Char('/') + name, bundled + QLatin1Char('/') + name));

@@ -11,6 +11,8 @@
 #include "ui/screens/home/status_card.h"
 #include "ui/screens/home/status_line.h"
 
+#include <QApplication>
+#include <QHoverEvent>
 #include <QTest>
 
 using namespace morva;
@@ -112,7 +114,7 @@ private slots:
         const StatusLineLook statusLine = statusLineLook(state, en, dark);
         QCOMPARE(statusLine.text, line);
         QCOMPARE(statusLine.colour, lineColour);
-        QCOMPARE(statusLine.weight, lineWeight);
+        QCOMPARE(int(AppTheme::dark().font(statusLine.textRole).weight()), lineWeight);
         QCOMPARE(statusLine.icon, lineIcon);
         QCOMPARE(statusLine.showsServer, state == VpnState::connected);
         QCOMPARE(connectTapAction(state) == ConnectTap::disconnect, tapDisconnects);
@@ -155,6 +157,41 @@ private slots:
         const QImage linePixels = snapshot(*screen.statusLine());
         QVERIFY2(nearest(linePixels, QRect(0, 0, linePixels.width(), StatusLine::kRowHeight), lineColour) <= 24,
                  qPrintable(describe(lineColour)));
+    }
+
+    // The connect button answers the pointer like every other control: a
+    // layer over the diamond while the pointer rests on it, a stronger one
+    // while it is pressed; none beside the tap area.
+    void connectButtonAnswersHoverAndPress()
+    {
+        HomeFixture fixture;
+        HomeScreen &screen = fixture.enter();
+        fixture.advance(ConnectButton::kLabelFade.count());
+        ConnectButton *connect = screen.connectButton();
+        const QRect tap = connect->tapRect();
+        // Inside the outer diamond, clear of the inner one and of the crest.
+        const QPoint probe(tap.center().x(), tap.top() + 30);
+        const auto pixel = [&] { return snapshot(*connect).pixelColor(probe); };
+        const auto hover = [&](QEvent::Type type, const QPoint &at) {
+            QHoverEvent event(type, at, connect->mapToGlobal(at), at);
+            QApplication::sendEvent(connect, &event);
+        };
+
+        const QColor idle = pixel();
+        hover(QEvent::HoverEnter, connect->labelRect().center());
+        QCOMPARE(pixel(), idle);  // the label cannot be pressed
+        hover(QEvent::HoverMove, tap.center());
+        const QColor hovered = pixel();
+        QTest::mousePress(connect, Qt::LeftButton, {}, tap.center());
+        const QColor pressed = pixel();
+        // Released beside the button: no tap.
+        QTest::mouseRelease(connect, Qt::LeftButton, {}, QPoint(2, 2));
+        hover(QEvent::HoverLeave, QPoint(-1, -1));
+
+        QVERIFY2(distance(hovered, idle) >= 4, qPrintable(describe(idle) + QLatin1Char(' ') + describe(hovered)));
+        QVERIFY2(distance(pressed, hovered) >= 2, qPrintable(describe(hovered) + QLatin1Char(' ') + describe(pressed)));
+        QCOMPARE(pixel(), idle);
+        QCOMPARE(fixture.vpn().state(), VpnState::disconnected);
     }
 };
 

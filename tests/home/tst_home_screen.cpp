@@ -210,8 +210,7 @@ private slots:
 
         // The globe sits in a violet diamond; a flag has no violet frame.
         const QImage pixels = snapshot(*card);
-        const QRect badge(ServerCard::kPadding, (card->height() - ServerCard::kBadgeSize) / 2, ServerCard::kBadgeSize,
-                          ServerCard::kBadgeSize);
+        const QRect badge = card->badgeRect();
         const QRect diamondTip(badge.center().x() - 2, badge.top(), 5, 4);
         QCOMPARE(nearest(pixels, diamondTip, kViolet) <= 40, flag.isEmpty());
 

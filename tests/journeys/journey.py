@@ -16,12 +16,14 @@ journey then saves a screenshot and the names on screen before it ends.
 """
 import json
 import os
+import queue
 import re
 import signal
 import socket
 import struct
 import subprocess
 import sys
+import threading
 import time
 import urllib.parse
 from pathlib import Path
@@ -238,6 +240,13 @@ class Program:
             return content.getText(0, -1) == text
         self.wait_until("the field %r holding %r" % (field_name, text), holds_text)
 
+    def sign_in(self, email, password):
+        """Signs in on the sign-in screen and waits for the home screen."""
+        self.fill("Your email address", email)
+        self.fill("Password", password)
+        self.click("Sign In", BUTTON)
+        self.wait_for("VPN Not Connected")
+
     def type(self, text):
         xdotool("type", "--delay", "15", "--", text)
 
@@ -289,6 +298,37 @@ class Service:
     def stop(self):
         if self.process.poll() is None:
             self.process.terminate()
+            self.process.wait(timeout=15)
+
+
+class Notifications:
+    """The stand-in desktop notification service (fake-notifications): what it was asked
+    to show, and presses of the buttons on it."""
+
+    def __init__(self, process):
+        self.process = process
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.put(json.loads(line))
+
+    def next(self, timeout=PATIENCE):
+        """The next notification shown (summary, body, actions, id …), waiting up to timeout."""
+        try:
+            return self.lines.get(timeout=timeout)
+        except queue.Empty:
+            raise JourneyFailed("no notification was shown within %d s" % timeout) from None
+
+    def press(self, notification, key):
+        """Presses the button `key` of a notification shown, as a person would."""
+        self.process.stdin.write("invoke %d %s\n" % (notification["id"], key))
+        self.process.stdin.flush()
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.stdin.close()
             self.process.wait(timeout=15)
 
 
@@ -379,17 +419,25 @@ class Journey:
 
     # -- parts --------------------------------------------------------------
 
-    def start_service(self, subscription=None):
-        """The stand-in service; with a subscription file, it lists that file's share links."""
+    def start_service(self, subscription=None, userinfo=None):
+        """The stand-in service; with a subscription file, it lists that file's share links;
+        with userinfo, it sends that subscription-userinfo header (usage, limit, expiry).
+        For an https address a TLS front (tls_front.py) stands before it."""
         base_url = os.environ["MORVA_API_BASE_URL"]
         address = urllib.parse.urlsplit(base_url)
         if address.hostname not in ("127.0.0.1", "localhost") or address.port is None:
             raise SkipJourney("the program is built for the service at %s, not a local stand-in" % base_url)
+        # An https address gets a TLS front (MORVA_JOURNEY_TLS_CERT and _KEY, signed by a
+        # CA the program trusts) before the plain service on a port of its own.
+        https = address.scheme == "https"
         journal = self.out / "service-requests.jsonl"
         journal.unlink(missing_ok=True)
-        arguments = [os.environ["MORVA_FAKE_SERVICE"], "--port", str(address.port), "--journal", str(journal)]
+        arguments = [os.environ["MORVA_FAKE_SERVICE"], "--port", "0" if https else str(address.port),
+                     "--journal", str(journal)]
         if subscription is not None:
             arguments += ["--subscription", str(subscription)]
+        if userinfo is not None:
+            arguments += ["--userinfo", userinfo]
         process = subprocess.Popen(arguments, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         service = Service(process, base_url, journal)
         self._parts.append(service)
@@ -397,7 +445,27 @@ class Journey:
         if "listening" not in first:
             raise JourneyFailed("the stand-in service did not start on port %d (is it taken?): %s"
                                 % (address.port, first + process.stdout.read()))
+        if https:
+            plain_port = urllib.parse.urlsplit(first.split()[-1]).port
+            front = subprocess.Popen([sys.executable, str(Path(__file__).with_name("tls_front.py")), str(address.port),
+                                      str(plain_port), os.environ["MORVA_JOURNEY_TLS_CERT"],
+                                      os.environ["MORVA_JOURNEY_TLS_KEY"]],
+                                     stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            self._parts.append(Service(front, base_url, journal))
+            if "listening" not in front.stdout.readline():
+                raise JourneyFailed("the TLS front did not start on port %d: %s" % (address.port, front.stdout.read()))
         return service
+
+    def start_notifications(self):
+        """The stand-in desktop notification service on the journey's session bus."""
+        process = subprocess.Popen([os.environ["MORVA_FAKE_NOTIFICATIONS"]], stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, text=True)
+        if process.stdout.readline().strip() != "ready":
+            process.kill()
+            raise JourneyFailed("the stand-in notification service did not start")
+        notifications = Notifications(process)
+        self._parts.append(notifications)
+        return notifications
 
     def start_daemon(self):
         process = subprocess.Popen([os.environ["MORVA_JOURNEY_HELPER"]], stdin=subprocess.PIPE,

@@ -24,10 +24,7 @@ with Journey("settings: Russian and the light theme everywhere, kept over a rest
     app = journey.start_program()
 
     journey.step("sign in; the interface starts in English and dark")
-    app.fill("Your email address", EMAIL)
-    app.fill("Password", PASSWORD)
-    app.click("Sign In", BUTTON)
-    app.wait_for("VPN Not Connected")
+    app.sign_in(EMAIL, PASSWORD)
     expect_theme(journey, app, light=False, where="the home screen")
 
     journey.step("choose RU and the light theme on the settings screen")

@@ -24,10 +24,7 @@ with Journey("sign in, connect through the real tunnel, disconnect") as journey:
     app = journey.start_program()
 
     journey.step("sign in; the subscription lists the test servers and the first is chosen")
-    app.fill("Your email address", EMAIL)
-    app.fill("Password", PASSWORD)
-    app.click("Sign In", BUTTON)
-    app.wait_for("VPN Not Connected")
+    app.sign_in(EMAIL, PASSWORD)
     app.go_to("Servers")
     app.wait_for("All Servers (%d)" % len(links))
     app.go_to("Home")

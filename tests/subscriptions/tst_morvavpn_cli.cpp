@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -200,6 +201,12 @@ void MorvavpnCliTest::help()
     const Run parse = runCli({QStringLiteral("parse"), QStringLiteral("--help")});
     QCOMPARE(parse.exitCode, 0);
     QVERIFY(parse.out.startsWith("usage: morvavpn-cli parse --body FILE"));
+    const Run version = runCli({QStringLiteral("--version")});
+    QCOMPARE(version.exitCode, 0);
+    QVERIFY2(QRegularExpression(QStringLiteral("^morvavpn-cli \\d+\\.\\d+\\.\\d+\n$"))
+                 .match(QString::fromUtf8(version.out))
+                 .hasMatch(),
+             version.out.constData());
 }
 
 QTEST_GUILESS_MAIN(MorvavpnCliTest)

@@ -63,6 +63,24 @@ read -r _ server <"$scratch/failing"
 ! kill -0 "$server" 2>/dev/null || fail "X server $server still runs after its command failed"
 [ "$failed" -eq 7 ] && echo "ok: a failing command's status comes back and its server ends"
 
+# A lock left by a server that died (it names no live process) is taken over
+# by the run that gets its display. The display a run gets is free again once
+# it ends, so the next run gets the same number unless another run took it.
+probe=$("$helper" sh -c 'echo "${DISPLAY#:}"')
+dead=$(sh -c 'echo $$')
+if [ -n "$probe" ] && (set -C && printf '%10d\n' "$dead" >"/tmp/.X$probe-lock") 2>/dev/null; then
+  read -r display server locked <<EOT
+$("$helper" sh -c "$report")
+EOT
+  if [ "$display" = "$probe" ]; then
+    [ -n "$server" ] && [ "$locked" = "$server" ] || fail "a stale lock kept the run from marking display :$probe"
+    [ "$locked" = "$server" ] && echo "ok: a stale lock of display :$probe was taken over"
+  else
+    echo "note: display :$probe was taken meanwhile; the stale lock case was not checked"
+  fi
+  [ "$( { tr -d ' ' <"/tmp/.X$probe-lock"; } 2>/dev/null)" != "$dead" ] || rm -f "/tmp/.X$probe-lock"
+fi
+
 # No X server: reported, and the command never runs.
 mkdir "$scratch/bin"
 printf '#!/bin/sh\necho "no screens found" >&2\nexit 1\n' >"$scratch/bin/Xvfb"

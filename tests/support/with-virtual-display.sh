@@ -51,8 +51,21 @@ xauth -q add ":$number" . "$cookie"
 export DISPLAY=":$number"
 # A server started with -displayfd leaves no lock file; one in its name keeps
 # programs that look for a free display by lock files (xvfb-run -a) off it.
-if (set -C && printf '%10d\n' "$server" >"/tmp/.X$number-lock") 2>/dev/null; then
-  lock="/tmp/.X$number-lock"
+take_lock() {
+  (set -C && printf '%10d\n' "$server" >"/tmp/.X$number-lock") 2>/dev/null && lock="/tmp/.X$number-lock"
+}
+if ! take_lock; then
+  # Our server holds the display's socket, so a lock naming no live process was
+  # left by a server that died without cleaning up.
+  holder=$( { tr -d ' ' <"/tmp/.X$number-lock"; } 2>/dev/null || true)
+  case "$holder" in
+    '' | *[!0-9]*) stale=yes ;;
+    *) if kill -0 "$holder" 2>/dev/null; then stale=no; else stale=yes; fi ;;
+  esac
+  if [ "$stale" = yes ]; then
+    rm -f "/tmp/.X$number-lock"
+    take_lock || true
+  fi
 fi
 
 status=0

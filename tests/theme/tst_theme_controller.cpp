@@ -57,7 +57,7 @@ void ThemeControllerTest::startsDarkWithNothingRunning()
     QCOMPARE(themeContext(&root).colors, AppColors::dark());
     QCOMPARE(QApplication::palette().color(QPalette::Window).name(), QStringLiteral("#0a0d14"));
     QCOMPARE(QApplication::font().family(), QStringLiteral("Inter"));
-    QVERIFY(qApp->styleSheet().contains(QStringLiteral("QPushButton")));
+    QVERIFY(qApp->styleSheet().contains(QStringLiteral("QLineEdit")));
 }
 
 // The root holds the style sheet back until its first frame is shown; the

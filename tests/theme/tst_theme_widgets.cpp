@@ -5,11 +5,8 @@
 #include "ui/theme/theme_selectors.h"
 
 #include <QCheckBox>
-#include <QDialog>
-#include <QLabel>
 #include <QMenu>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QStyleOptionButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -23,10 +20,9 @@ struct Board {
     Board()
     {
         root.setAutoFillBackground(true);
-        root.resize(300, 560);
-        filled->setGeometry(10, 10, 200, 50);
-        outlined->setGeometry(10, 70, 200, 50);
-        theme::setVariant(outlined, theme::kOutlinedButton);
+        root.resize(300, 420);
+        hinted->setGeometry(10, 10, 200, 50);
+        hinted->setPlaceholderText(QStringLiteral("HHHHHHHH"));
         field->setGeometry(10, 130, 200, 50);
         focused->setGeometry(10, 190, 200, 50);
         broken->setGeometry(10, 250, 200, 50);
@@ -36,15 +32,6 @@ struct Board {
         switchOn->setChecked(true);
         switchOff->setGeometry(150, 310, 120, 40);
         theme::setVariant(switchOff, theme::kSwitch);
-        bar->setObjectName(QString::fromLatin1(theme::kBottomNavigationBar));
-        bar->setAttribute(Qt::WA_StyledBackground);
-        bar->setGeometry(0, 360, 300, 56);
-        card->setGeometry(0, 420, 300, 60);
-        theme::setVariant(card, theme::kCard);
-        notice->setGeometry(10, 490, 200, 40);
-        theme::setVariant(notice, theme::kNoticeBar);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setGeometry(10, 545, 200, 1);
     }
 
     // The centre of the switch's thumb.
@@ -58,18 +45,28 @@ struct Board {
     }
 
     QWidget root;
-    QPushButton *filled = new QPushButton(QStringLiteral("Connect"), &root);
-    QPushButton *outlined = new QPushButton(QStringLiteral("Cancel"), &root);
+    QLineEdit *hinted = new QLineEdit(&root);
     QLineEdit *field = new QLineEdit(&root);
     QLineEdit *focused = new QLineEdit(&root);
     QLineEdit *broken = new QLineEdit(&root);
     QCheckBox *switchOn = new QCheckBox(&root);
     QCheckBox *switchOff = new QCheckBox(&root);
-    QWidget *bar = new QWidget(&root);
-    QFrame *card = new QFrame(&root);
-    QFrame *notice = new QFrame(&root);
-    QFrame *divider = new QFrame(&root);
 };
+
+// The pixel of `area` in `image` farthest in lightness from `background`:
+// the full-strength ink of a text drawn there.
+QColor inkIn(const QImage &image, const QRect &area, const QColor &background)
+{
+    QColor ink = background;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (qAbs(pixel.lightness() - background.lightness()) > qAbs(ink.lightness() - background.lightness()))
+                ink = pixel;
+        }
+    }
+    return ink;
+}
 
 } // namespace
 
@@ -79,8 +76,8 @@ class ThemeWidgetsTest : public QObject {
 private slots:
     void componentsTakeTheThemesColours_data();
     void componentsTakeTheThemesColours();
-    void menusAndDialogsTakeTheThemesColours_data();
-    void menusAndDialogsTakeTheThemesColours();
+    void menusTakeTheThemesColours_data();
+    void menusTakeTheThemesColours();
 };
 
 void ThemeWidgetsTest::componentsTakeTheThemesColours_data()
@@ -88,17 +85,14 @@ void ThemeWidgetsTest::componentsTakeTheThemesColours_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QStringList>("expected");
 
-    // page, filled button, outlined border, field fill, field border, focused border,
-    // error border, switch thumb on, switch thumb off, switch track off,
-    // bottom bar, card border, card fill, notice bar, divider
+    // page, field fill, field border, focused border, error border, switch
+    // thumb on, switch thumb off, switch track off, the hint's ink
     QTest::newRow("dark") << QStringLiteral("dark")
-                          << QStringList{"#0a0d14", "#8b5cf6", "#242b39", "#12161f", "#242b39",
-                                         "#8b5cf6", "#f0616d", "#8b5cf6", "#5c6576", "#242b39",
-                                         "#0a0d14", "#242b39", "#12161f", "#171c27", "#242b39"};
+                          << QStringList{"#0a0d14", "#12161f", "#242b39", "#8b5cf6", "#f0616d",
+                                         "#8b5cf6", "#5c6576", "#242b39", "#5c6576"};
     QTest::newRow("light") << QStringLiteral("light")
-                           << QStringList{"#f6f7fb", "#8b5cf6", "#e2e6ef", "#f1f3f8", "#e2e6ef",
-                                          "#8b5cf6", "#f0616d", "#8b5cf6", "#ffffff", "#d8dce6",
-                                          "#ffffff", "#e2e6ef", "#ffffff", "#1b2130", "#e2e6ef"};
+                           << QStringList{"#f6f7fb", "#f1f3f8", "#e2e6ef", "#8b5cf6", "#f0616d",
+                                          "#8b5cf6", "#ffffff", "#d8dce6", "#94a3b8"};
 }
 
 void ThemeWidgetsTest::componentsTakeTheThemesColours()
@@ -123,10 +117,10 @@ void ThemeWidgetsTest::componentsTakeTheThemesColours()
     test::keepGrab(image, QStringLiteral("widgets-") + mode);
     const auto at = [&image](int x, int y) { return image.pixelColor(x, y).name(); };
 
+    // The style sheet's text colour once became the hint's colour too.
+    const QColor hintInk = inkIn(image, QRect(27, 20, 100, 30), image.pixelColor(14, 14));
     const QStringList actual{
         at(295, 5),                               // page
-        at(14, 14),                               // filled button, away from its label
-        at(10, 95),                               // outlined button's 1-px border
         at(14, 134),                              // field fill inside its border
         at(10, 155),                              // field border
         at(11, 215),                              // focused border, second pixel of two
@@ -134,30 +128,25 @@ void ThemeWidgetsTest::componentsTakeTheThemesColours()
         at(board.thumb(board.switchOn).x(), board.thumb(board.switchOn).y()),
         at(board.thumb(board.switchOff).x(), board.thumb(board.switchOff).y()),
         at(board.thumb(board.switchOff).x() + 14, board.thumb(board.switchOff).y()),
-        at(5, 365),                               // bottom bar
-        at(16, 426),                              // card border, inside its 16/6 margin
-        at(20, 430),                              // card fill
-        at(15, 495),                              // notice bar
-        at(50, 545),                              // divider
+        hintInk.name(),
     };
     QCOMPARE(actual, expected);
     // Unfocused fields keep a single-pixel border.
-    QCOMPARE(at(11, 155), expected.at(3));
+    QCOMPARE(at(11, 155), expected.at(1));
+    QCOMPARE(board.hinted->palette().color(QPalette::PlaceholderText).name(), expected.last());
 }
 
-void ThemeWidgetsTest::menusAndDialogsTakeTheThemesColours_data()
+void ThemeWidgetsTest::menusTakeTheThemesColours_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QStringList>("expected");
 
-    // menu fill, menu outline, dialog fill, dialog outline, dialog title ink
-    QTest::newRow("dark") << QStringLiteral("dark")
-                          << QStringList{"#12161f", "#242b39", "#12161f", "#242b39", "#eceff5"};
-    QTest::newRow("light") << QStringLiteral("light")
-                           << QStringList{"#ffffff", "#e2e6ef", "#ffffff", "#e2e6ef", "#0a0d14"};
+    // menu fill, menu outline
+    QTest::newRow("dark") << QStringLiteral("dark") << QStringList{"#12161f", "#242b39"};
+    QTest::newRow("light") << QStringLiteral("light") << QStringList{"#ffffff", "#e2e6ef"};
 }
 
-void ThemeWidgetsTest::menusAndDialogsTakeTheThemesColours()
+void ThemeWidgetsTest::menusTakeTheThemesColours()
 {
     QFETCH(QString, mode);
     QFETCH(QStringList, expected);
@@ -173,31 +162,10 @@ void ThemeWidgetsTest::menusAndDialogsTakeTheThemesColours()
     menu.addAction(QStringLiteral("Türkçe"));
     menu.addAction(QStringLiteral("English"));
     const QImage menuImage = menu.grab().toImage();
-
-    QDialog dialog(&root);
-    dialog.resize(240, 120);
-    auto *title = new QLabel(QStringLiteral("HHHHHHHH"), &dialog);
-    theme::setVariant(title, theme::kDialogTitle);
-    title->setGeometry(20, 20, 200, 40);
-    const QImage dialogImage = dialog.grab().toImage();
     test::keepGrab(menuImage, QStringLiteral("menu-") + mode);
-    test::keepGrab(dialogImage, QStringLiteral("dialog-") + mode);
 
-    // The title's ink: its pixel farthest in lightness from the dialog's fill.
-    const int fill = dialogImage.pixelColor(120, 5).lightness();
-    QColor ink = dialogImage.pixelColor(120, 5);
-    for (int y = 20; y < 60; ++y) {
-        for (int x = 20; x < 220; ++x) {
-            const QColor pixel = dialogImage.pixelColor(x, y);
-            if (qAbs(pixel.lightness() - fill) > qAbs(ink.lightness() - fill))
-                ink = pixel;
-        }
-    }
-    const QStringList actual{menuImage.pixelColor(menuImage.width() - 3, 3).name(), menuImage.pixelColor(0, 3).name(),
-                             dialogImage.pixelColor(120, 5).name(), dialogImage.pixelColor(0, 60).name(), ink.name()};
+    const QStringList actual{menuImage.pixelColor(menuImage.width() - 3, 3).name(), menuImage.pixelColor(0, 3).name()};
     QCOMPARE(actual, expected);
-    QCOMPARE(title->font().pixelSize(), 17);
-    QCOMPARE(title->font().weight(), QFont::DemiBold);
 }
 
 QTEST_MAIN(ThemeWidgetsTest)

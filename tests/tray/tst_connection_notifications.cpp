@@ -2,7 +2,7 @@
 // over the real VpnProvider and SettingsProvider and a recording notifier.
 
 #include "platform/memory_stores.h"
-#include "platform/notifier.h"
+#include "recording_notifier.h"
 #include "providers/settings_provider.h"
 #include "providers/vpn_provider.h"
 #include "services/account/storage_service.h"
@@ -19,12 +19,6 @@ using namespace std::chrono_literals;
 namespace morva {
 
 namespace {
-
-class RecordingNotifier final : public Notifier {
-public:
-    QStringList shown;  // "title — body"
-    void notify(const QString &title, const QString &body) override { shown << title + QStringLiteral(" — ") + body; }
-};
 
 // A change of the connection as the holder shows it.
 struct Step {

@@ -4,9 +4,12 @@
 #include "platform/dbus_notifier.h"
 
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace morva {
@@ -30,6 +33,8 @@ public:
         }
         return m_process.readLine().trimmed();
     }
+    // One command line for the stand-in, "invoke ID KEY".
+    void send(const QByteArray &line) { m_process.write(line + '\n'); }
     ~FakeNotifications()
     {
         m_process.closeWriteChannel();
@@ -80,6 +85,57 @@ private slots:
         QCOMPARE(shown.value(QStringLiteral("body")).toString(), QStringLiteral("Сервер: 🇩🇪 Frankfurt"));
         QCOMPARE(shown.value(QStringLiteral("desktop_entry")).toString(), QStringLiteral("com.morvavpn.morvavpn"));
         QCOMPARE(shown.value(QStringLiteral("app_icon")).toString(), QStringLiteral("com.morvavpn.morvavpn"));
+    }
+
+    // The button and a click on the notification both come back as the
+    // action's key; a wrong key, someone else's notification or another
+    // client's claim does not.
+    void actionComesBack()
+    {
+        FakeNotifications service;
+        QVERIFY(service.start());
+        DBusNotifier notifier;
+        QSignalSpy invoked(&notifier, &Notifier::actionInvoked);
+        const auto idOf = [](const QJsonObject &shown) {
+            return QByteArray::number(shown.value(QStringLiteral("id")).toInteger());
+        };
+
+        notifier.notify(QStringLiteral("VPN Connected"), QStringLiteral("Server: EU"));
+        const QJsonObject plain = QJsonDocument::fromJson(service.nextLine()).object();
+        QCOMPARE(plain.value(QStringLiteral("actions")).toArray(), QJsonArray());
+        notifier.notifyWithAction(QStringLiteral("Your plan ends within a day"), QStringLiteral("End date: 2026-03-05."),
+                                  NotificationAction{QStringLiteral("renew-plan"), QStringLiteral("Renew Plan")});
+        const QJsonObject renew = QJsonDocument::fromJson(service.nextLine()).object();
+        QCOMPARE(renew.value(QStringLiteral("actions")).toArray(),
+                 (QJsonArray{"default", "Renew Plan", "renew-plan", "Renew Plan"}));
+        notifier.notifyWithAction(QStringLiteral("Second"), QStringLiteral("Another one"),
+                                  NotificationAction{QStringLiteral("open-other"), QStringLiteral("Open")});
+        const QJsonObject other = QJsonDocument::fromJson(service.nextLine()).object();
+
+        // Another client on the bus claims a press; the bus has passed the
+        // claim on once it answers that client's next call.
+        QDBusConnection intruder = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("intruder"));
+        QDBusMessage forged = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                         QStringLiteral("org.freedesktop.Notifications"),
+                                                         QStringLiteral("ActionInvoked"));
+        forged << uint(idOf(renew).toUInt()) << QStringLiteral("renew-plan");
+        QVERIFY(intruder.send(forged));
+        QVERIFY(intruder.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")).value());
+
+        // The service's signals arrive in the order sent, after the claim:
+        // the first one heard shows that none before it counted.
+        service.send("invoke " + idOf(plain) + " default");
+        service.send("invoke " + idOf(renew) + " something-else");
+        service.send("invoke " + idOf(other) + " open-other");
+        QVERIFY(invoked.wait(10'000));
+        QCOMPARE(invoked.size(), 1);
+        QCOMPARE(invoked.first().first().toString(), QStringLiteral("open-other"));
+        // A click on the notification itself.
+        service.send("invoke " + idOf(renew) + " default");
+        QVERIFY(invoked.wait(10'000));
+        QCOMPARE(invoked.size(), 2);
+        QCOMPARE(invoked.last().first().toString(), QStringLiteral("renew-plan"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("intruder"));
     }
 
     // A server name from a subscription is text, not markup for the desktop.

@@ -1,7 +1,8 @@
 // Build-time tool: renders an SVG source to a PNG of a given height; the width
-// follows the drawing's aspect ratio.
+// follows the drawing's aspect ratio. With --square the picture is height ×
+// height and the drawing is centred in it (icons of a theme are square).
 //
-//   morva-svg-render <input.svg> <output.png> <height in pixels>
+//   morva-svg-render [--square] <input.svg> <output.png> <height in pixels>
 
 #include <QCoreApplication>
 #include <QImage>
@@ -27,9 +28,12 @@ int main(int argc, char *argv[])
     // runs during the build without a display or a platform plug-in.
     QCoreApplication app(argc, argv);
 
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const bool square = args.size() > 1 && args.at(1) == QLatin1String("--square");
+    if (square)
+        args.removeAt(1);
     if (args.size() != 4)
-        return fail(QStringLiteral("usage: morva-svg-render <input.svg> <output.png> <height>"));
+        return fail(QStringLiteral("usage: morva-svg-render [--square] <input.svg> <output.png> <height>"));
 
     bool heightOk = false;
     const int height = args.at(3).toInt(&heightOk);
@@ -45,12 +49,16 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("%1 has an empty viewBox").arg(args.at(1)));
 
     const int width = std::max(1, int(std::lround(height * viewBox.width() / viewBox.height())));
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QRectF drawing(0, 0, width, height);
+    QImage image(square ? height : width, height, QImage::Format_ARGB32_Premultiplied);
+    if (square && width > height)
+        drawing = QRectF(0, 0, height, height * viewBox.height() / viewBox.width());
+    drawing.moveCenter(QRectF(image.rect()).center());
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        renderer.render(&painter, QRectF(0, 0, width, height));
+        renderer.render(&painter, drawing);
     }
 
     if (!image.save(args.at(2), "PNG"))

@@ -1,73 +1,50 @@
 #include "ui/app/bottom_navigation_bar.h"
 
 #include "ui/l10n/app_localizations.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/theme_context.h"
 
 #include <QEvent>
-#include <QFocusEvent>
 
 #include <QHBoxLayout>
 #include <QPainter>
 
 namespace morva {
 
-namespace {
-
-constexpr int kIconSize = 24;
-
-QColor unselectedColour(bool dark)
-{
-    return dark ? QColor(0x5C6576) : QColor(0x94A3B8);
-}
-
-} // namespace
-
 NavigationEntry::NavigationEntry(IconName idle, IconName active, QWidget *parent)
-    : QAbstractButton(parent)
+    : PressableButton(parent)
     , m_idle(idle)
     , m_active(active)
 {
     setCheckable(true);
     setAutoExclusive(true);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleRole(QAccessible::PageTab);
 }
 
 QSize NavigationEntry::sizeHint() const
 {
-    return {80, BottomNavigationBar::kHeight};
+    return {controlMetrics().navigationEntry.width, BottomNavigationBar::kHeight};
 }
 
-void NavigationEntry::paintEvent(QPaintEvent *)
+void NavigationEntry::paintContent(QPainter &painter, const QRect &)
 {
-    const ThemeContext theme = themeContext(this);
+    const auto theme = appTheme(this);
+    const NavigationBarStyle &bar = theme->components().navigationBar;
     const bool selected = isChecked();
-    const QColor colour = selected ? accent::violet : unselectedColour(theme.dark);
+    const QColor colour = selected ? bar.selected : bar.unselected;
 
-    QPainter painter(this);
+    painter.fillRect(rect(), replaceAlpha(colour, stateLayerOpacity()));
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF iconRect((width() - kIconSize) / 2.0, 7, kIconSize, kIconSize);
+    const NavigationEntryMetrics &metrics = controlMetrics().navigationEntry;
+    const double icon = metrics.iconSize;
+    const QRectF iconRect((width() - icon) / 2.0, metrics.iconTop, icon, icon);
     paintIcon(painter, selected ? m_active : m_idle, iconRect, colour);
 
-    QFont font = this->font();
-    font.setPixelSize(11);
-    font.setWeight(selected ? QFont::DemiBold : QFont::Medium);
-    if (theme.dark)
-        font.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
-    painter.setFont(font);
+    painter.setFont(theme->font(selected ? TextRole::NavigationLabelSelected : TextRole::NavigationLabel));
     painter.setPen(colour);
-    painter.drawText(QRectF(0, 34, width(), 16), Qt::AlignHCenter | Qt::AlignTop, text());
-
-    if (hasFocus() && m_keyboardFocus) {
-        painter.setPen(QPen(accent::violet, 1));
-        painter.drawRect(rect().adjusted(1, 1, -2, -2));
-    }
-}
-
-void NavigationEntry::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    QAbstractButton::focusInEvent(event);
+    painter.drawText(QRectF(0, metrics.labelTop, width(), metrics.labelHeight), Qt::AlignHCenter | Qt::AlignTop,
+                     text());
 }
 
 BottomNavigationBar::BottomNavigationBar(QWidget *parent)
@@ -122,7 +99,7 @@ void BottomNavigationBar::changeEvent(QEvent *event)
 void BottomNavigationBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), themeContext(this).dark ? QColor(0x0A0D14) : QColor(0xFFFFFF));
+    painter.fillRect(rect(), appTheme(this)->components().navigationBar.background);
 }
 
 } // namespace morva

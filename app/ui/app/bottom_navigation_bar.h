@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/controls/pressable_button.h"
 #include "ui/theme/icon.h"
 
-#include <QAbstractButton>
 #include <QList>
 #include <QWidget>
 
@@ -10,7 +10,7 @@ namespace morva {
 
 // One entry of the bar: an icon over a label, outlined when idle and filled
 // when selected.
-class NavigationEntry : public QAbstractButton {
+class NavigationEntry : public PressableButton {
     Q_OBJECT
 
 public:
@@ -19,14 +19,11 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
+    void paintContent(QPainter &painter, const QRect &dirty) override;
 
 private:
     IconName m_idle;
     IconName m_active;
-    // The focus frame shows only for focus that came from the keyboard.
-    bool m_keyboardFocus = false;
 };
 
 // The shell's fixed bar of four entries. Emits entryTapped also for the entry

@@ -10,6 +10,7 @@
 #include "ui/l10n/app_localizations.h"
 #include "ui/l10n/localization_support.h"
 #include "ui/l10n/toolkit_translations.h"
+#include "ui/theme/app_theme.h"
 #include "ui/theme/theme_context.h"
 #include "ui/theme/theme_controller.h"
 #include "ui/theme/theme_fonts.h"
@@ -81,7 +82,7 @@ MainShell *MorvaVPNApp::shell() const
 void MorvaVPNApp::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), themeContext(this).dark ? QColor(0x0A0D14) : QColor(0xF6F7FB));
+    painter.fillRect(rect(), appTheme(this)->colorScheme().pageBackground);
 }
 
 void MorvaVPNApp::showEvent(QShowEvent *event)

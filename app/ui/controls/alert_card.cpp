@@ -1,14 +1,14 @@
 #include "ui/controls/alert_card.h"
 
+#include "ui/controls/accessibility.h"
 #include "ui/controls/diamond_icon.h"
+#include "ui/controls/filled_button.h"
 #include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
 #include "ui/theme/theme_context.h"
-#include "ui/theme/theme_fonts.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QAccessibleWidget>
-#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,19 +22,14 @@ namespace {
 
 constexpr qreal kMessageLineHeight = 1.45;
 
-QFont titleFont()
+QFont titleFont(const QWidget *widget)
 {
-    return themeFont(18, 700, 0.2);
+    return appTheme(widget)->font(TextRole::AlertTitle);
 }
 
-QFont messageFont()
+QFont messageFont(const QWidget *widget)
 {
-    return themeFont(14, 400);
-}
-
-QFont buttonFont()
-{
-    return themeFont(15, 600, 0.3);
+    return appTheme(widget)->font(TextRole::BodyMedium);
 }
 
 // Lays out `text` centred in `width`, every line `lineFactor` × the font size
@@ -74,100 +69,22 @@ int paragraphHeight(const QString &text, const QFont &font, qreal lineFactor, in
     return int(std::ceil(paragraph(nullptr, text, font, lineFactor, {}, width)));
 }
 
-// The alert's one action: violet, white label, square corners.
-class FilledButton final : public QAbstractButton {
-public:
-    FilledButton(const QString &label, QWidget *parent) : QAbstractButton(parent)
-    {
-        setText(label);
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-    }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(buttonFont());
-        return {metrics.horizontalAdvance(text()) + 2 * 28, AlertCard::kButtonHeight};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), accent::violet);
-        if (const qreal overlay = stateOverlay(); overlay > 0) {
-            QColor white(Qt::white);
-            white.setAlphaF(float(overlay));
-            painter.fillRect(rect(), white);
-        }
-        painter.setFont(buttonFont());
-        painter.setPen(Qt::white);
-        const QRect inner = rect().adjusted(16, 0, -16, 0);
-        const QString label = painter.fontMetrics().elidedText(text(), Qt::ElideRight, inner.width());
-        painter.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, label);
-    }
-
-    void focusInEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
-                          || event->reason() == Qt::ShortcutFocusReason;
-        QAbstractButton::focusInEvent(event);
-    }
-
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = false;
-        QAbstractButton::focusOutEvent(event);
-    }
-
-private:
-    // The state layers of a filled button: pressed, keyboard focus, hover.
-    qreal stateOverlay() const
-    {
-        if (isDown())
-            return 0.10;
-        if (m_keyboardFocus && hasFocus())
-            return 0.10;
-        if (underMouse())
-            return 0.08;
-        return 0;
-    }
-
-    bool m_keyboardFocus = false;
-};
-
-QAccessibleInterface *cardAccessible(const QString &, QObject *object)
-{
-    auto *card = qobject_cast<AlertCard *>(object);
-    if (card == nullptr)
-        return nullptr;
-    return new QAccessibleWidget(card, QAccessible::AlertMessage);
-}
-
-void installAccessibleFactory()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(cardAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
 } // namespace
 
 AlertCard::AlertCard(const QString &title, const QString &message, const QString &buttonLabel,
                      QWidget *parent)
     : QWidget(parent), m_title(title), m_message(message)
 {
-    installAccessibleFactory();
+    setAccessibleRole(this, QAccessible::AlertMessage);
     setAccessibleName(title);
     setAccessibleDescription(message);
 
     m_icon = new DiamondIcon(IconName::ErrorOutline, kIconSize, this);
     m_icon->setFrameColor(accent::red);
 
-    m_button = new FilledButton(buttonLabel, this);
+    auto *button = new FilledButton(this);
+    button->setLabel(buttonLabel);
+    m_button = button;
     setFocusProxy(m_button);
 }
 
@@ -181,11 +98,11 @@ AlertCard::Geometry AlertCard::geometryFor(int width) const
     geometry.icon = QRect((width - kIconSize) / 2, y, kIconSize, kIconSize);
     y += kIconSize + kIconToTitle;
 
-    const int titleHeight = paragraphHeight(m_title, titleFont(), 0, contentWidth);
+    const int titleHeight = paragraphHeight(m_title, titleFont(this), 0, contentWidth);
     geometry.title = QRect(contentLeft, y, contentWidth, titleHeight);
     y += titleHeight + kTitleToMessage;
 
-    const int messageHeight = paragraphHeight(m_message, messageFont(), kMessageLineHeight, contentWidth);
+    const int messageHeight = paragraphHeight(m_message, messageFont(this), kMessageLineHeight, contentWidth);
     geometry.message = QRect(contentLeft, y, contentWidth, messageHeight);
     y += messageHeight + kMessageToButton;
 
@@ -233,9 +150,9 @@ void AlertCard::paintEvent(QPaintEvent *)
     painter.fillRect(QRect(1, 1, width() - 2, kStripHeight), accent::red);
 
     painter.setPen(palette.textPrimary);
-    paragraph(&painter, m_title, titleFont(), 0, geometry.title.topLeft(), geometry.title.width());
+    paragraph(&painter, m_title, titleFont(this), 0, geometry.title.topLeft(), geometry.title.width());
     painter.setPen(palette.textSecondary);
-    paragraph(&painter, m_message, messageFont(), kMessageLineHeight, geometry.message.topLeft(),
+    paragraph(&painter, m_message, messageFont(this), kMessageLineHeight, geometry.message.topLeft(),
               geometry.message.width());
 }
 

@@ -1,7 +1,7 @@
 #include "ui/controls/brand_mark.h"
 
 #include "assets/brand_assets.h"
-#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -13,12 +13,6 @@ namespace morva {
 namespace {
 
 constexpr double kGlowAlpha = 0.18;
-
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(float(alpha));
-    return colour;
-}
 
 } // namespace
 
@@ -62,8 +56,8 @@ const QPixmap &BrandMark::picture(qreal devicePixelRatio)
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const QRectF square(QPointF(0, 0), QSizeF(size()));
     QRadialGradient glow(square.center(), square.width() / 2.0);
-    glow.setColorAt(0.0, withAlpha(accent::violet, kGlowAlpha));
-    glow.setColorAt(1.0, withAlpha(accent::violet, 0.0));
+    glow.setColorAt(0.0, replaceAlpha(accent::violet, kGlowAlpha));
+    glow.setColorAt(1.0, replaceAlpha(accent::violet, 0.0));
     painter.fillRect(square, glow);
 
     const QRectF crest = crestRect();

@@ -1,41 +1,19 @@
 #include "ui/controls/diamond_icon.h"
 
+#include "ui/controls/accessibility.h"
 #include "ui/theme/app_colors.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPainter>
 
 #include <cmath>
 
 namespace morva {
 
-namespace {
-
-// A diamond is a picture, not something to operate.
-QAccessibleInterface *diamondAccessible(const QString &, QObject *object)
-{
-    auto *diamond = qobject_cast<DiamondIcon *>(object);
-    if (diamond == nullptr)
-        return nullptr;
-    return new QAccessibleWidget(diamond, QAccessible::Graphic);
-}
-
-void installAccessibleFactory()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(diamondAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
-} // namespace
-
 DiamondIcon::DiamondIcon(IconName icon, int size, QWidget *parent)
     : QWidget(parent), m_icon(icon), m_size(qMax(0, size))
 {
-    installAccessibleFactory();
+    // A diamond is a picture, not something to operate.
+    setAccessibleRole(this, QAccessible::Graphic);
     setFixedSize(m_size, m_size);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }

@@ -1,5 +1,7 @@
 #include "ui/controls/dismiss_area.h"
 
+#include "ui/theme/app_theme.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
@@ -7,9 +9,10 @@
 namespace morva {
 
 DismissArea::DismissArea(QWidget *parent)
-    : QAbstractButton(parent)
+    : PressableButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
     nameForLanguage();
 }
 
@@ -21,18 +24,16 @@ void DismissArea::setDim(double dim)
     update();
 }
 
-void DismissArea::paintEvent(QPaintEvent *)
+void DismissArea::paintContent(QPainter &painter, const QRect &dirty)
 {
-    QColor colour(Qt::black);
-    colour.setAlphaF(float(m_dim));
-    QPainter(this).fillRect(rect(), colour);
+    painter.fillRect(dirty, replaceAlpha(accent::scrim, m_dim));
 }
 
 void DismissArea::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
         nameForLanguage();
-    QAbstractButton::changeEvent(event);
+    PressableButton::changeEvent(event);
 }
 
 void DismissArea::nameForLanguage()

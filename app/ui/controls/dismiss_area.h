@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "ui/controls/pressable_button.h"
 
 namespace morva {
 
 // The dimmed window around a dialog's card: black at `dim` opacity, taking the
 // clicks that miss the card (clicked() then dismisses the dialog). Named with
 // the toolkit's own word for closing, so that it follows its translations.
-class DismissArea final : public QAbstractButton {
+class DismissArea final : public PressableButton {
     Q_OBJECT
 
 public:
@@ -17,7 +17,7 @@ public:
     void setDim(double dim);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paintContent(QPainter &painter, const QRect &dirty) override;
     void changeEvent(QEvent *event) override;
 
 private:

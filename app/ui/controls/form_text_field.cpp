@@ -3,12 +3,11 @@
 #include "ui/controls/pressable_button.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/theme_context.h"
-#include "ui/theme/theme_fonts.h"
 #include "ui/theme/theme_selectors.h"
 
 #include <QAbstractButton>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
@@ -18,11 +17,17 @@ namespace morva {
 
 namespace {
 
-constexpr int kProblemGap = 6;
-constexpr int kProblemIndent = 16;
+const FormTextFieldMetrics &sizes()
+{
+    return controlMetrics().formTextField;
+}
+
 // The style sheet's padding already keeps 16 from the edge; the icon box
 // needs the rest.
-constexpr int kTextInsetBesideIcon = FormTextField::kIconBox - 16;
+int textInsetBesideIcon()
+{
+    return sizes().iconBox - 16;
+}
 
 QColor iconColour(const QWidget *widget)
 {
@@ -31,7 +36,7 @@ QColor iconColour(const QWidget *widget)
 
 QRectF iconRect(const QRect &box)
 {
-    const double side = FormTextField::kIconSize;
+    const double side = sizes().iconSize;
     return QRectF(box.center().x() + 0.5 - side / 2, box.center().y() + 0.5 - side / 2, side, side);
 }
 
@@ -60,7 +65,7 @@ protected:
         QLineEdit::paintEvent(event);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRect box(0, 0, FormTextField::kIconBox, height());
+        const QRect box(0, 0, sizes().iconBox, height());
         paintIcon(painter, m_icon, iconRect(box), iconColour(this));
     }
 
@@ -68,7 +73,7 @@ private:
     void placeTrailing()
     {
         if (m_trailing != nullptr)
-            m_trailing->setGeometry(width() - FormTextField::kIconBox, 0, FormTextField::kIconBox, height());
+            m_trailing->setGeometry(width() - sizes().iconBox, 0, sizes().iconBox, height());
     }
 
     IconName m_icon;
@@ -79,46 +84,27 @@ private:
 
 // The eye at the end of a password field: a struck-through eye while the
 // text is hidden, an open one while it shows.
-class _VisibilityToggle final : public QAbstractButton {
+class _VisibilityToggle final : public PressableButton {
 public:
-    explicit _VisibilityToggle(QWidget *parent) : QAbstractButton(parent)
+    explicit _VisibilityToggle(QWidget *parent) : PressableButton(parent)
     {
         setCheckable(true);
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintContent(QPainter &painter, const QRect &) override
     {
-        QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor colour = iconColour(this);
-        if (underMouse() || (m_keyboardFocus && hasFocus())) {
+        if (const double layer = stateLayerOpacity(); layer > 0) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(withOpacity(colour, 0.12));
-            const double d = 36;
+            painter.setBrush(replaceAlpha(colour, layer));
+            const double d = sizes().eyeLayerDiameter;
             painter.drawEllipse(QRectF(width() / 2.0 - d / 2, height() / 2.0 - d / 2, d, d));
         }
         // Checked: the text shows.
         paintIcon(painter, isChecked() ? IconName::Eye : IconName::EyeOff, iconRect(rect()), colour);
     }
-
-    void focusInEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = isKeyboardFocusReason(event->reason());
-        QAbstractButton::focusInEvent(event);
-    }
-
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = false;
-        QAbstractButton::focusOutEvent(event);
-    }
-
-private:
-    bool m_keyboardFocus = false;
 };
 
 FormTextField::FormTextField(IconName leadingIcon, Kind kind, QWidget *parent)
@@ -128,17 +114,19 @@ FormTextField::FormTextField(IconName leadingIcon, Kind kind, QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kProblemGap);
+    layout->setSpacing(sizes().problemGap);
     layout->addWidget(m_input);
     layout->addWidget(m_problem);
 
-    m_input->setFixedHeight(kHeight);
-    m_input->setTextMargins(kTextInsetBesideIcon, 0, kind == Kind::password ? kTextInsetBesideIcon : 0, 0);
+    m_input->setFixedHeight(sizes().height);
+    m_input->setTextMargins(textInsetBesideIcon(), 0, kind == Kind::password ? textInsetBesideIcon() : 0, 0);
 
-    m_problem->setContentsMargins(kProblemIndent, 0, kProblemIndent, 0);
-    m_problem->setFont(themeFont(12, 400));
+    m_problem->setContentsMargins(sizes().problemIndent, 0, sizes().problemIndent, 0);
+    m_problem->setFont(appTheme(this)->font(TextRole::BodySmall));
     m_problem->setWordWrap(true);
-    m_problem->setStyleSheet(QStringLiteral("color: %1;").arg(accent::red.name()));
+    QPalette problemPalette = m_problem->palette();
+    problemPalette.setColor(QPalette::WindowText, accent::red);
+    m_problem->setPalette(problemPalette);
     m_problem->hide();
 
     if (kind == Kind::password) {

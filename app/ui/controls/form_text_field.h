@@ -20,10 +20,6 @@ class FormTextField : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kHeight = 56;
-    static constexpr int kIconBox = 48;
-    static constexpr int kIconSize = 22;
-
     enum class Kind { text, password };
 
     FormTextField(IconName leadingIcon, Kind kind = Kind::text, QWidget *parent = nullptr);

@@ -1,5 +1,6 @@
 #include "ui/controls/hairline.h"
 
+#include "ui/theme/app_theme.h"
 #include "ui/theme/theme_context.h"
 
 #include <QLinearGradient>
@@ -10,12 +11,6 @@ namespace morva {
 namespace {
 
 constexpr double kMiddleOpacity = 0.7;
-
-QColor withOpacity(QColor colour, double opacity)
-{
-    colour.setAlphaF(static_cast<float>(opacity));
-    return colour;
-}
 
 } // namespace
 
@@ -44,9 +39,9 @@ void Hairline::paint(QPainter &painter, const QRect &area, int inset, int thickn
         return;
 
     QLinearGradient gradient(line.topLeft(), line.topRight());
-    gradient.setColorAt(0.0, withOpacity(border, 0.0));
-    gradient.setColorAt(0.5, withOpacity(border, kMiddleOpacity));
-    gradient.setColorAt(1.0, withOpacity(border, 0.0));
+    gradient.setColorAt(0.0, replaceAlpha(border, 0.0));
+    gradient.setColorAt(0.5, replaceAlpha(border, kMiddleOpacity));
+    gradient.setColorAt(1.0, replaceAlpha(border, 0.0));
     painter.fillRect(line, gradient);
 }
 

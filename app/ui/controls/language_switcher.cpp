@@ -1,14 +1,12 @@
 #include "ui/controls/language_switcher.h"
 
 #include "providers/settings_provider.h"
-#include "ui/theme/app_colors.h"
+#include "ui/controls/accessibility.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/icon.h"
 #include "ui/theme/theme_context.h"
-#include "ui/theme/theme_fonts.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
-#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
@@ -40,30 +38,19 @@ const std::array<Language, 3> &languages()
     return list;
 }
 
-constexpr int kMenuVerticalPadding = 8;
-constexpr int kItemHeight = 44;
-constexpr int kItemPaddingHorizontal = 12;
-constexpr int kCheckSize = 16;
-constexpr int kCheckToName = 10;
-// Menus are as wide as their widest item, rounded up to steps of 56, at least two steps.
-constexpr int kMenuWidthStep = 56;
-constexpr int kScreenMargin = 8;
-constexpr double kStateLayerOpacity = 0.08;
-
-QFont codeFont()
+const LanguageSwitcherMetrics &sizes()
 {
-    return themeFont(13, 600, 0.5);
+    return controlMetrics().languageSwitcher;
 }
 
-QFont nameFont(bool current)
+QFont codeFont(const QWidget *widget)
 {
-    return themeFont(14, current ? 600 : 400);
+    return appTheme(widget)->font(TextRole::LanguageCode);
 }
 
-QColor withOpacity(QColor colour, double opacity)
+QFont nameFont(const QWidget *widget, bool current)
 {
-    colour.setAlphaF(float(opacity));
-    return colour;
+    return appTheme(widget)->font(current ? TextRole::LabelLarge : TextRole::BodyMedium);
 }
 
 // Writes the choice; a failed save leaves the provider as it stands.
@@ -88,45 +75,41 @@ public:
         setCheckable(true);
         setChecked(current);
         setAutoExclusive(false);
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
+        setAccessibleRole(QAccessible::MenuItem);
     }
 
     QString code() const { return m_code; }
 
     int preferredWidth() const
     {
-        const QFontMetricsF metrics(nameFont(true));
-        return int(std::ceil(kItemPaddingHorizontal + kCheckSize + kCheckToName
-                             + metrics.horizontalAdvance(text()) + kItemPaddingHorizontal));
+        const QFontMetricsF metrics(nameFont(this, true));
+        return int(std::ceil(sizes().itemPaddingHorizontal + sizes().checkSize + sizes().checkToName
+                             + metrics.horizontalAdvance(text()) + sizes().itemPaddingHorizontal));
     }
 
 protected:
     // Checked state follows the provider, not clicks.
     void nextCheckState() override {}
 
-    void paintEvent(QPaintEvent *) override
+    void paintContent(QPainter &painter, const QRect &) override
     {
         const AppColors palette = colors(this);
-        QPainter painter(this);
-        if (underMouse() || isDown() || showsKeyboardFocus())
-            painter.fillRect(rect(), withOpacity(palette.textPrimary, kStateLayerOpacity));
+        painter.fillRect(rect(), replaceAlpha(palette.textPrimary, stateLayerOpacity()));
 
         const bool current = isChecked();
-        const QColor check = current ? accent::violet : QColor(Qt::transparent);
-        const QRectF checkRect(kItemPaddingHorizontal, (height() - kCheckSize) / 2.0, kCheckSize, kCheckSize);
+        // Only the current language shows its check mark; the others keep its room.
+        const double check = sizes().checkSize;
+        const QRectF checkRect(sizes().itemPaddingHorizontal, (height() - check) / 2.0, check, check);
         if (current)
-            paintIcon(painter, IconName::Check, checkRect, check);
+            paintIcon(painter, IconName::Check, checkRect, accent::violet);
 
-        const int nameLeft = kItemPaddingHorizontal + kCheckSize + kCheckToName;
-        const QRect nameRect(nameLeft, 0, width() - nameLeft - kItemPaddingHorizontal, height());
-        painter.setFont(nameFont(current));
+        const int nameLeft = sizes().itemPaddingHorizontal + sizes().checkSize + sizes().checkToName;
+        const QRect nameRect(nameLeft, 0, width() - nameLeft - sizes().itemPaddingHorizontal, height());
+        painter.setFont(nameFont(this, current));
         painter.setPen(current ? accent::violet : palette.textPrimary);
         painter.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                          painter.fontMetrics().elidedText(text(), Qt::ElideRight, nameRect.width()));
     }
-
 
 private:
     QString m_code;
@@ -138,6 +121,7 @@ public:
     LanguageMenu(const QString &current, QWidget *anchor, std::function<void(QString)> chosen)
         : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint), m_chosen(std::move(chosen))
     {
+        setAccessibleRole(this, QAccessible::PopupMenu);
         setAttribute(Qt::WA_DeleteOnClose);
         // A click on the switcher while the menu is open only closes the menu.
         setAttribute(Qt::WA_NoMouseReplay);
@@ -149,10 +133,12 @@ public:
             contentWidth = qMax(contentWidth, item->preferredWidth());
             m_items.append(item);
         }
-        const int steps = qMax(2, int(std::ceil(double(contentWidth + 2) / kMenuWidthStep)));
-        resize(steps * kMenuWidthStep, 2 + 2 * kMenuVerticalPadding + int(m_items.size()) * kItemHeight);
+        const int steps = qMax(2, int(std::ceil(double(contentWidth + 2) / sizes().menuWidthStep)));
+        const int items = int(m_items.size());
+        resize(steps * sizes().menuWidthStep, 2 + 2 * sizes().menuVerticalPadding + items * sizes().itemHeight);
         for (int i = 0; i < m_items.size(); ++i)
-            m_items[i]->setGeometry(1, 1 + kMenuVerticalPadding + i * kItemHeight, width() - 2, kItemHeight);
+            m_items[i]->setGeometry(1, 1 + sizes().menuVerticalPadding + i * sizes().itemHeight, width() - 2,
+                                    sizes().itemHeight);
         for (int i = 1; i < m_items.size(); ++i)
             setTabOrder(m_items[i - 1], m_items[i]);
     }
@@ -166,13 +152,15 @@ public:
         QPoint topLeft(nearRightEdge ? button.right() + 1 - width() : button.left(), button.bottom() + 1);
 
         if (const QScreen *screen = anchor->screen()) {
-            const QRect area = screen->availableGeometry().adjusted(kScreenMargin, kScreenMargin,
-                                                                    -kScreenMargin, -kScreenMargin);
+            const QRect area = screen->availableGeometry().adjusted(sizes().screenMargin, sizes().screenMargin,
+                                                                    -sizes().screenMargin, -sizes().screenMargin);
             topLeft.setX(qBound(area.left(), topLeft.x(), qMax(area.left(), area.right() + 1 - width())));
             if (topLeft.y() + height() > area.bottom() + 1)
                 topLeft.setY(qMax(area.top(), button.top() - height()));
         }
         move(topLeft);
+        // The menu is a window of its own: it learns here that the keyboard opened it.
+        setAttribute(Qt::WA_KeyboardFocusChange, byKeyboard);
         show();
         for (LanguageItem *item : m_items) {
             if (item->isChecked())
@@ -245,66 +233,12 @@ private:
     std::function<void(QString)> m_chosen;
 };
 
-// A button whose role the caller names; it can be pressed, and checked when checkable.
-class PressableAccessible final : public QAccessibleWidget {
-public:
-    PressableAccessible(QAbstractButton *button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        const auto *button = static_cast<const QAbstractButton *>(widget());
-        state.checkable = button->isCheckable();
-        state.checked = button->isChecked();
-        if (role() == QAccessible::ButtonMenu)
-            state.hasPopup = true;
-        return state;
-    }
-
-    QStringList actionNames() const override
-    {
-        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString &action) override
-    {
-        if (action == pressAction()) {
-            static_cast<QAbstractButton *>(widget())->click();
-            return;
-        }
-        QAccessibleWidget::doAction(action);
-    }
-};
-
-QAccessibleInterface *switcherAccessible(const QString &, QObject *object)
-{
-    if (auto *switcher = qobject_cast<LanguageSwitcher *>(object))
-        return new PressableAccessible(switcher, QAccessible::ButtonMenu);
-    if (auto *item = dynamic_cast<LanguageItem *>(object))
-        return new PressableAccessible(item, QAccessible::MenuItem);
-    if (auto *menu = dynamic_cast<LanguageMenu *>(object))
-        return new QAccessibleWidget(menu, QAccessible::PopupMenu);
-    return nullptr;
-}
-
-void installAccessibleFactory()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(switcherAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
 } // namespace
 
 LanguageSwitcher::LanguageSwitcher(SettingsProvider &settings, QWidget *parent)
     : PressableButton(parent), m_settings(settings)
 {
-    installAccessibleFactory();
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
+    setAccessibleRole(QAccessible::ButtonMenu);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(shownCode());
     connect(this, &QAbstractButton::clicked, this, &LanguageSwitcher::openMenu);
@@ -328,11 +262,12 @@ QWidget *LanguageSwitcher::menu() const
 
 QSize LanguageSwitcher::sizeHint() const
 {
-    const QFontMetricsF metrics(codeFont());
-    const qreal content = kGlobeSize + kGlobeToCode + metrics.horizontalAdvance(shownCode()) + kArrowSize;
-    const qreal rowHeight = qMax<qreal>(qMax(kGlobeSize, kArrowSize), metrics.height());
-    return {int(std::ceil(2 + 2 * kPaddingHorizontal + content)),
-            int(std::ceil(2 + 2 * kPaddingVertical + rowHeight))};
+    const QFontMetricsF metrics(codeFont(this));
+    const qreal content =
+        sizes().globeSize + sizes().globeToCode + metrics.horizontalAdvance(shownCode()) + sizes().arrowSize;
+    const qreal rowHeight = qMax<qreal>(qMax(sizes().globeSize, sizes().arrowSize), metrics.height());
+    return {int(std::ceil(2 + 2 * sizes().paddingHorizontal + content)),
+            int(std::ceil(2 + 2 * sizes().paddingVertical + rowHeight))};
 }
 
 void LanguageSwitcher::openMenu()
@@ -358,23 +293,22 @@ void LanguageSwitcher::settingsChanged()
     update();
 }
 
-void LanguageSwitcher::paintEvent(QPaintEvent *)
+void LanguageSwitcher::paintContent(QPainter &painter, const QRect &)
 {
     const AppColors palette = colors(this);
-    QPainter painter(this);
     painter.fillRect(rect(), palette.border);
     const QRect inside = rect().adjusted(1, 1, -1, -1);
     painter.fillRect(inside, palette.surface);
-    if (underMouse() || isDown() || showsKeyboardFocus())
-        painter.fillRect(inside, withOpacity(palette.textPrimary, kStateLayerOpacity));
+    painter.fillRect(inside, replaceAlpha(palette.textPrimary, stateLayerOpacity()));
 
     const qreal middle = height() / 2.0;
-    qreal x = 1 + kPaddingHorizontal;
-    paintIcon(painter, IconName::Globe, QRectF(x, middle - kGlobeSize / 2.0, kGlobeSize, kGlobeSize),
+    qreal x = 1 + sizes().paddingHorizontal;
+    const double globe = sizes().globeSize;
+    paintIcon(painter, IconName::Globe, QRectF(x, middle - globe / 2.0, globe, globe),
               palette.textSecondary);
-    x += kGlobeSize + kGlobeToCode;
+    x += sizes().globeSize + sizes().globeToCode;
 
-    const QFont font = codeFont();
+    const QFont font = codeFont(this);
     const QFontMetricsF metrics(font);
     const QString code = shownCode();
     painter.setFont(font);
@@ -383,7 +317,8 @@ void LanguageSwitcher::paintEvent(QPaintEvent *)
     painter.drawText(QPointF(x, baseline), code);
     x += metrics.horizontalAdvance(code);
 
-    paintIcon(painter, IconName::MenuDown, QRectF(x, middle - kArrowSize / 2.0, kArrowSize, kArrowSize),
+    const double arrow = sizes().arrowSize;
+    paintIcon(painter, IconName::MenuDown, QRectF(x, middle - arrow / 2.0, arrow, arrow),
               palette.textMuted);
 }
 

@@ -16,12 +16,6 @@ class LanguageSwitcher : public PressableButton {
     Q_OBJECT
 
 public:
-    static constexpr int kPaddingHorizontal = 12;
-    static constexpr int kPaddingVertical = 8;
-    static constexpr int kGlobeSize = 16;
-    static constexpr int kGlobeToCode = 7;
-    static constexpr int kArrowSize = 18;
-
     explicit LanguageSwitcher(SettingsProvider &settings, QWidget *parent = nullptr);
 
     // What the button shows for the provider's language; "EN" for any code it does not know.
@@ -35,7 +29,7 @@ public:
     void openMenu();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paintContent(QPainter &painter, const QRect &dirty) override;
 
 private:
     void settingsChanged();

@@ -1,6 +1,6 @@
 #include "ui/controls/launch_beams_painter.h"
 
-#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -21,12 +21,6 @@ constexpr double kOvershoot = 40.0; // the streak starts and ends this far outsi
 constexpr double kStreakLength = 46.0;
 constexpr double kRailAlpha = 0.06;
 constexpr double kStreakAlpha = 0.85;
-
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-    return colour;
-}
 
 } // namespace
 
@@ -67,9 +61,9 @@ void _LaunchBeamsPainter::paint(QPainter &painter, const QSizeF &size, double pr
         const double x = (i + 0.5) * width / kBeamCount;
 
         QLinearGradient rail(QPointF(x, 0.0), QPointF(x, height));
-        rail.setColorAt(0.0, withAlpha(accent::violet, 0.0));
-        rail.setColorAt(0.5, withAlpha(accent::violet, kRailAlpha * fade));
-        rail.setColorAt(1.0, withAlpha(accent::violet, 0.0));
+        rail.setColorAt(0.0, replaceAlpha(accent::violet, 0.0));
+        rail.setColorAt(0.5, replaceAlpha(accent::violet, kRailAlpha * fade));
+        rail.setColorAt(1.0, replaceAlpha(accent::violet, 0.0));
         painter.setPen(QPen(QBrush(rail), 1.0, Qt::SolidLine, Qt::FlatCap));
         painter.drawLine(QPointF(x, 0.0), QPointF(x, height));
 
@@ -78,8 +72,8 @@ void _LaunchBeamsPainter::paint(QPainter &painter, const QSizeF &size, double pr
         const double top = bottom - kStreakLength;
 
         QLinearGradient streak(QPointF(x, top), QPointF(x, bottom));
-        streak.setColorAt(0.0, withAlpha(accent::violet, 0.0));
-        streak.setColorAt(1.0, withAlpha(accent::purple, kStreakAlpha * fade));
+        streak.setColorAt(0.0, replaceAlpha(accent::violet, 0.0));
+        streak.setColorAt(1.0, replaceAlpha(accent::purple, kStreakAlpha * fade));
         painter.setPen(QPen(QBrush(streak), 2.0, Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(QPointF(x, top), QPointF(x, bottom));
     }

@@ -1,28 +1,17 @@
 #include "ui/controls/link_button.h"
 
-#include "ui/theme/app_colors.h"
-#include "ui/theme/theme_fonts.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
+#include "ui/theme/theme_context.h"
 
-#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QPainter>
 
 namespace morva {
 
-namespace {
-
-QFont linkFont()
+LinkButton::LinkButton(QWidget *parent, Look look) : PressableButton(parent), m_look(look)
 {
-    return themeFont(14, 600);
-}
-
-} // namespace
-
-LinkButton::LinkButton(QWidget *parent) : QAbstractButton(parent)
-{
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setFont(linkFont());
+    setFont(labelFont());
 }
 
 void LinkButton::setLabel(const QString &label)
@@ -40,46 +29,58 @@ void LinkButton::setLeadingIcon(std::optional<IconName> icon)
     update();
 }
 
+QFont LinkButton::labelFont() const
+{
+    const auto theme = appTheme(this);
+    return m_look == Look::link ? theme->font(TextRole::LabelLarge) : theme->components().textButton.label;
+}
+
+QMargins LinkButton::padding() const
+{
+    if (m_look == Look::text)
+        return appTheme(this)->components().textButton.padding;
+    const int room = controlMetrics().link.padding;
+    return QMargins(room, room, room, room);
+}
+
+QColor LinkButton::foreground() const
+{
+    if (m_look == Look::link)
+        return accent::violet;
+    const ButtonStyle &style = appTheme(this)->components().textButton;
+    return isEnabled() ? style.foreground : style.disabledForeground;
+}
+
 QSize LinkButton::sizeHint() const
 {
-    const QFontMetrics metrics(linkFont());
+    const QFontMetrics metrics(labelFont());
+    const LinkMetrics &link = controlMetrics().link;
+    const QMargins margins = padding();
     int width = metrics.horizontalAdvance(text());
     if (m_icon)
-        width += kIconSize + kIconGap;
-    return {width, std::max(metrics.height(), kIconSize) + 2 * kVerticalPadding};
+        width += link.iconSize + link.iconGap;
+    const int height = std::max(metrics.height(), m_icon ? link.iconSize : 0);
+    return {width + margins.left() + margins.right(), height + margins.top() + margins.bottom()};
 }
 
-void LinkButton::paintEvent(QPaintEvent *)
+void LinkButton::paintContent(QPainter &painter, const QRect &)
 {
-    QPainter painter(this);
+    const QColor colour = foreground();
+    painter.fillRect(rect(), replaceAlpha(colour, stateLayerOpacity()));
     painter.setRenderHint(QPainter::Antialiasing);
-    int x = 0;
+    const QRect inside = rect().marginsRemoved(padding());
+    int x = inside.left();
     if (m_icon) {
-        paintIcon(painter, *m_icon, QRectF(0, (height() - kIconSize) / 2.0, kIconSize, kIconSize), accent::violet);
-        x = kIconSize + kIconGap;
+        const LinkMetrics &link = controlMetrics().link;
+        const double size = link.iconSize;
+        paintIcon(painter, *m_icon, QRectF(x, inside.top() + (inside.height() - size) / 2.0, size, size), colour);
+        x += link.iconSize + link.iconGap;
     }
-    painter.setFont(linkFont());
-    painter.setPen(accent::violet);
-    const QRect textArea(x, 0, width() - x, height());
-    painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
-    if (m_keyboardFocus && hasFocus()) {
-        const QFontMetrics metrics(linkFont());
-        const int baseline = (height() + metrics.ascent() - metrics.descent()) / 2 + 2;
-        painter.drawLine(x, baseline, x + metrics.horizontalAdvance(text()), baseline);
-    }
-}
-
-void LinkButton::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
-                      || event->reason() == Qt::ShortcutFocusReason;
-    QAbstractButton::focusInEvent(event);
-}
-
-void LinkButton::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
+    painter.setFont(labelFont());
+    painter.setPen(colour);
+    const Qt::Alignment alignment = m_look == Look::text ? Qt::AlignHCenter : Qt::AlignLeft;
+    painter.drawText(QRect(x, inside.top(), inside.right() + 1 - x, inside.height()),
+                     alignment | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
 
 } // namespace morva

@@ -1,24 +1,23 @@
 #pragma once
 
+#include "ui/controls/pressable_button.h"
 #include "ui/theme/icon.h"
-
-#include <QAbstractButton>
 
 #include <optional>
 
 namespace morva {
 
-// A link in the accent violet, 14 px at weight 600, optionally led by a small
-// violet icon. Disabled it keeps its look but no longer reacts.
-class LinkButton : public QAbstractButton {
+// A pressable text without a frame. As a link it is accent violet, 14 px at
+// weight 600, optionally led by a small violet icon; as a text button it
+// takes the theme's text-button colours, label and padding. Disabled, a link
+// keeps its look but no longer reacts.
+class LinkButton : public PressableButton {
     Q_OBJECT
 
 public:
-    static constexpr int kIconSize = 16;
-    static constexpr int kIconGap = 6;
-    static constexpr int kVerticalPadding = 4;
+    enum class Look { link, text };
 
-    explicit LinkButton(QWidget *parent = nullptr);
+    explicit LinkButton(QWidget *parent = nullptr, Look look = Look::link);
 
     void setLabel(const QString &label);
     void setLeadingIcon(std::optional<IconName> icon);
@@ -27,13 +26,15 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
+    void paintContent(QPainter &painter, const QRect &dirty) override;
 
 private:
+    QFont labelFont() const;
+    QMargins padding() const;
+    QColor foreground() const;
+
+    Look m_look;
     std::optional<IconName> m_icon;
-    bool m_keyboardFocus = false;
 };
 
 } // namespace morva

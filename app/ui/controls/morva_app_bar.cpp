@@ -1,9 +1,9 @@
 #include "ui/controls/morva_app_bar.h"
 
+#include "ui/controls/accessibility.h"
+#include "ui/theme/app_theme.h"
 #include "ui/theme/theme_context.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -20,6 +20,7 @@ class BrandLogo final : public QWidget {
 public:
     explicit BrandLogo(QWidget *parent) : QWidget(parent), m_source(MorvaAppBar::kLogoPath)
     {
+        setAccessibleRole(this, QAccessible::Graphic);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         resize(sizeHint());
     }
@@ -53,30 +54,12 @@ private:
     QPixmap m_scaled;
 };
 
-QAccessibleInterface *appBarAccessible(const QString &, QObject *object)
-{
-    if (auto *bar = qobject_cast<MorvaAppBar *>(object))
-        return new QAccessibleWidget(bar, QAccessible::ToolBar);
-    if (auto *logo = dynamic_cast<BrandLogo *>(object))
-        return new QAccessibleWidget(logo, QAccessible::Graphic);
-    return nullptr;
-}
-
-void installAccessibleFactory()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(appBarAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
 } // namespace
 
 MorvaAppBar::MorvaAppBar(const QString &title, const QList<QWidget *> &actions, QWidget *parent)
     : QWidget(parent)
 {
-    installAccessibleFactory();
+    setAccessibleRole(this, QAccessible::ToolBar);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(kHeight);
 
@@ -88,9 +71,9 @@ MorvaAppBar::MorvaAppBar(const QString &title, const QList<QWidget *> &actions, 
 
     QPalette fixed = palette();
     for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
-        fixed.setColor(role, kBackground);
+        fixed.setColor(role, fixedBar::background);
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        fixed.setColor(role, kForeground);
+        fixed.setColor(role, fixedBar::foreground);
     setPalette(fixed);
 
     m_logo = new BrandLogo(this);
@@ -142,8 +125,8 @@ QSize MorvaAppBar::minimumSizeHint() const
 void MorvaAppBar::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), kBackground);
-    painter.fillRect(QRect(0, height() - 1, width(), 1), kBottomBorder);
+    painter.fillRect(event->rect(), fixedBar::background);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), fixedBar::bottomBorder);
 }
 
 void MorvaAppBar::resizeEvent(QResizeEvent *)

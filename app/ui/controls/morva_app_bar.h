@@ -17,9 +17,6 @@ class MorvaAppBar : public QWidget {
 public:
     static constexpr int kHeight = 56;
     static constexpr int kLogoHeight = 32;
-    static inline const QColor kBackground{0xFF, 0xFF, 0xFF};
-    static inline const QColor kForeground{0x0A, 0x0D, 0x14};
-    static inline const QColor kBottomBorder{0xE9, 0xEB, 0xF0};
     static inline const QString kLogoPath = QStringLiteral(":/assets/images/morva-logo-full.png");
 
     // `title` is not drawn: it names the logo for assistive technology.

@@ -4,7 +4,6 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/theme_context.h"
-#include "ui/theme/theme_fonts.h"
 
 #include <QAccessible>
 #include <QEvent>
@@ -23,7 +22,7 @@ NoticeBar *NoticeBar::show(QWidget *host, const QString &text, Scheduler *schedu
 
 NoticeBar::NoticeBar(QWidget *host, const QString &text, Scheduler *scheduler, std::optional<QColor> background)
     : QWidget(host)
-    , m_label(new ThemedLabel(themeFont(14, 400), [](const QWidget *label) {
+    , m_label(new ThemedLabel(TextRole::BodyMedium, [](const QWidget *label) {
         return appTheme(label)->components().noticeBar.text;
     }, this))
     , m_background(background)

@@ -1,6 +1,6 @@
 #include "ui/controls/orbit_painter.h"
 
-#include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
 
 #include <QConicalGradient>
 #include <QPainter>
@@ -22,12 +22,6 @@ constexpr double kInnerDotRadius = 2.0;
 constexpr double kInnerOrbitOfRadius = 0.68;
 constexpr double kInnerDotSpeed = -1.4;
 
-QColor withAlpha(QColor colour, double alpha)
-{
-    colour.setAlphaF(float(alpha));
-    return colour;
-}
-
 double degrees(double radians)
 {
     return radians * 180.0 / kPi;
@@ -45,8 +39,8 @@ QConicalGradient arcGradient(const QPointF &centre, double theta)
 {
     const double lead = theta + kArcSweep;
     QConicalGradient gradient(centre, -degrees(lead));
-    const QColor head = withAlpha(accent::purple, 0.85);
-    const QColor tail = withAlpha(accent::violet, 0.0);
+    const QColor head = replaceAlpha(accent::purple, 0.85);
+    const QColor tail = replaceAlpha(accent::violet, 0.0);
     const double tailStop = kArcSweep / (2 * kPi);
     // Past either end the end colours hold; the switch between them lies
     // opposite the arc, where nothing is drawn.
@@ -103,7 +97,7 @@ void _OrbitPainter::paint(QPainter &painter, const QSizeF &size, double progress
     painter.setRenderHint(QPainter::Antialiasing);
 
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(withAlpha(accent::violet, 0.12), 1.0));
+    painter.setPen(QPen(replaceAlpha(accent::violet, 0.12), 1.0));
     painter.drawEllipse(centre, radius, radius);
 
     const QRectF circle(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
@@ -112,12 +106,12 @@ void _OrbitPainter::paint(QPainter &painter, const QSizeF &size, double progress
     painter.drawArc(circle, int(std::lround(-degrees(theta) * 16)), int(std::lround(-degrees(kArcSweep) * 16)));
 
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withAlpha(accent::lightViolet, 0.9));
+    painter.setBrush(replaceAlpha(accent::lightViolet, 0.9));
     for (int k = 0; k < 3; ++k)
         painter.drawEllipse(onCircle(centre, radius, theta + 2 * kPi * k / 3), kSatelliteRadius, kSatelliteRadius);
 
     const double phi = kInnerDotSpeed * theta + kPi / 4;
-    painter.setBrush(withAlpha(accent::purple, 0.7));
+    painter.setBrush(replaceAlpha(accent::purple, 0.7));
     painter.drawEllipse(onCircle(centre, kInnerOrbitOfRadius * radius, phi), kInnerDotRadius, kInnerDotRadius);
 
     painter.restore();

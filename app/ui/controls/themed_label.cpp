@@ -6,18 +6,18 @@
 
 namespace morva {
 
-ThemedLabel::ThemedLabel(const QFont &font, Colour colour, QWidget *parent)
+ThemedLabel::ThemedLabel(TextRole fontRole, Colour colour, QWidget *parent)
     : QLabel(parent), m_colour(std::move(colour))
 {
-    setFont(font);
+    // The screens' roles keep their font in both themes; only colours follow a change.
+    setFont(appTheme(parent)->font(fontRole));
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 ThemedLabel::ThemedLabel(TextRole role, Qt::Alignment alignment, QWidget *parent)
-    // The role's font is the same in both themes; only its colour differs.
-    : ThemedLabel(AppTheme::dark().textStyle(role).font, tone::ofRole(role), parent)
+    : ThemedLabel(role, tone::ofRole(role), parent)
 {
     setAlignment(alignment);
     setWordWrap(true);

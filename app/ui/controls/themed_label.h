@@ -19,7 +19,8 @@ class ThemedLabel : public QLabel {
 public:
     using Colour = std::function<QColor(const QWidget *)>;
 
-    ThemedLabel(const QFont &font, Colour colour, QWidget *parent = nullptr);
+    // A text in the font of `fontRole` and a colour of its own.
+    ThemedLabel(TextRole fontRole, Colour colour, QWidget *parent = nullptr);
     // A text in one of the theme's text styles, wrapped at word boundaries.
     explicit ThemedLabel(TextRole role, Qt::Alignment alignment = Qt::AlignCenter, QWidget *parent = nullptr);
 

@@ -1,7 +1,7 @@
 #include "ui/gallery/gallery_states.h"
 
 #include "ui/app/morva_vpn_app.h"
-#include "ui/controls/busy_button.h"
+#include "ui/controls/filled_button.h"
 #include "ui/controls/form_text_field.h"
 #include "ui/gallery/scripted_root.h"
 #include "ui/screens/login/login_screen.h"
@@ -51,6 +51,17 @@ std::vector<GalleryState> loginGalleryStates()
              // The sign-in waits on the held key store for as long as the picture takes.
              stage.root.keys->held = true;
              screen->mainButton()->click();
+         }},
+        {QStringLiteral("keyboard-focus"),
+         [](GalleryStage &stage) {
+             // The main button reached with Tab: its focus ring on the violet.
+             LoginScreen *screen = loginScreen(stage);
+             if (screen == nullptr)
+                 return;
+             fillCredentials(*screen);
+             QWidget *button = screen->mainButton();
+             button->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+             button->setFocus(Qt::TabFocusReason);
          }},
     };
 }

@@ -5,6 +5,7 @@
 #include "ui/controls/animated_brand_mark.h"
 #include "ui/controls/launch_beams_painter.h"
 #include "ui/controls/loading_dots.h"
+#include "ui/theme/app_theme.h"
 #include "ui/theme/theme_context.h"
 
 #include <QMetaObject>
@@ -19,8 +20,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kEntrance{1300};
 constexpr double kScaleFrom = 0.82;
-const QColor kDarkPage{0x0A, 0x0D, 0x14};
-const QColor kLightPage{0xF6, 0xF7, 0xFB};
 
 } // namespace
 
@@ -121,7 +120,7 @@ void SplashScreen::showEvent(QShowEvent *event)
 void SplashScreen::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), themeContext(this).dark ? kDarkPage : kLightPage);
+    painter.fillRect(event->rect(), appTheme(this)->colorScheme().pageBackground);
     // A change of the reduced motion setting arrives as a repaint of the tree.
     if (animationsDisabled(this) != m_still)
         QMetaObject::invokeMethod(this, &SplashScreen::syncMotion, Qt::QueuedConnection);

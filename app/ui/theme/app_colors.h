@@ -31,6 +31,17 @@ inline const QColor purple{0xA8, 0x55, 0xF7};
 inline const QColor red{0xF0, 0x61, 0x6D};
 inline const QColor green{0x34, 0xD3, 0x9A};
 inline const QColor amber{0xF5, 0xA5, 0x24};
+// Text, icons and spinners on a violet or red fill.
+inline const QColor onAccent{0xFF, 0xFF, 0xFF};
+// What a modal barrier dims the window with, at the barrier's opacity.
+inline const QColor scrim{0x00, 0x00, 0x00};
 } // namespace accent
+
+// The top bar of the main screens is light in both themes.
+namespace fixedBar {
+inline const QColor background{0xFF, 0xFF, 0xFF};
+inline const QColor foreground{0x0A, 0x0D, 0x14};
+inline const QColor bottomBorder{0xE9, 0xEB, 0xF0};
+} // namespace fixedBar
 
 } // namespace morva

@@ -8,6 +8,8 @@ namespace {
 
 // The text styles both themes share but for their colours; `colour` is
 // given per role (an invalid colour: left to the toolkit).
+constexpr size_t kTypeScaleRoles = static_cast<size_t>(TextRole::LabelSmall) + 1;
+
 struct TextRoleMetrics {
     int size;
     int weight;
@@ -28,33 +30,64 @@ constexpr std::array<TextRoleMetrics, kTextRoleCount> kTextRoles{{
     {14, 600, 0.0},   // label large
     {12, 500, 0.0},   // label medium
     {10, 500, 0.0},   // label small
+    {15, 600, 0.3},   // button label
+    {13, 600, 0.4},   // connect label
+    {11, 500, 0.4},   // navigation label (the light theme has no tracking)
+    {11, 600, 0.4},   // navigation label, selected (likewise)
+    {11, 600, 1.6},   // overline
+    {12, 600, 1.0},   // section heading
+    {12, 600, 0.8},   // list heading
+    {11, 400, 0.0},   // micro
+    {13, 400, 0.0},   // caption
+    {13, 500, 0.0},   // caption medium
+    {13, 600, 0.0},   // caption strong
+    {13, 600, 0.5},   // language code
+    {14, 700, 0.0},   // banner title
+    {15, 400, 0.0},   // row title
+    {15, 600, 0.0},   // card title
+    {15, 500, 0.0},   // server name
+    {15, 700, 0.0},   // server name, selected
+    {16, 600, 0.0},   // status emphasis
+    {17, 700, 0.0},   // plan name
+    {17, 600, 0.0},   // dialog title
+    {18, 700, 0.2},   // alert title
+    {24, 700, 0.0},   // avatar initial
 }};
+
+// Roles whose letter spacing the light theme drops.
+bool untrackedInLight(TextRole role)
+{
+    return role == TextRole::HeadlineMedium || role == TextRole::NavigationLabel
+           || role == TextRole::NavigationLabelSelected;
+}
 
 } // namespace
 
-QColor withOpacity(const QColor &colour, double opacity)
+QColor replaceAlpha(const QColor &colour, double alpha)
 {
     QColor result = colour;
-    result.setAlphaF(static_cast<float>(opacity));
+    result.setAlphaF(static_cast<float>(qBound(0.0, alpha, 1.0)));
     return result;
 }
 
 struct AppThemeBuilder {
     static AppTheme build(bool dark);
-    static void textStyles(AppTheme &theme, const std::array<QColor, kTextRoleCount> &colours);
+    // `colours` lists the type-scale roles; the screens' roles take the toolkit's text colour.
+    static void textStyles(AppTheme &theme, const std::array<QColor, kTypeScaleRoles> &colours);
     static void components(AppTheme &theme);
 };
 
-void AppThemeBuilder::textStyles(AppTheme &theme, const std::array<QColor, kTextRoleCount> &colours)
+void AppThemeBuilder::textStyles(AppTheme &theme, const std::array<QColor, kTypeScaleRoles> &colours)
 {
     // The toolkit's own text colour stands in for the roles a theme leaves open.
     const QColor toolkitText = theme.m_scheme.onSurface;
     for (size_t i = 0; i < kTextRoles.size(); ++i) {
         const TextRoleMetrics &metrics = kTextRoles[i];
         const double spacing =
-            (!theme.isDark() && static_cast<TextRole>(i) == TextRole::HeadlineMedium) ? 0.0 : metrics.letterSpacing;
+            (!theme.isDark() && untrackedInLight(static_cast<TextRole>(i))) ? 0.0 : metrics.letterSpacing;
+        const QColor colour = i < colours.size() ? colours[i] : QColor();
         theme.m_text[i] = TextStyle{themeFont(metrics.size, metrics.weight, spacing),
-                                    colours[i].isValid() ? colours[i] : toolkitText};
+                                    colour.isValid() ? colour : toolkitText};
     }
 }
 
@@ -69,8 +102,8 @@ void AppThemeBuilder::components(AppTheme &theme)
     // Where the light theme sets no colour of its own the toolkit's
     // defaults apply: disabled content at 38 %, disabled fills at 12 % of
     // the text colour.
-    const QColor disabledText = withOpacity(scheme.onSurface, 0.38);
-    const QColor disabledFill = withOpacity(scheme.onSurface, 0.12);
+    const QColor disabledText = replaceAlpha(scheme.onSurface, 0.38);
+    const QColor disabledFill = replaceAlpha(scheme.onSurface, 0.12);
 
     ComponentStyles &c = theme.m_components;
     c.filledButton = ButtonStyle{accent::violet,
@@ -98,9 +131,9 @@ void AppThemeBuilder::components(AppTheme &theme)
                                    1.4,
                                    16};
 
-    c.switchStyle = dark ? SwitchStyle{accent::violet, QColor(0x5C6576), withOpacity(accent::violet, 0.28),
+    c.switchStyle = dark ? SwitchStyle{accent::violet, QColor(0x5C6576), replaceAlpha(accent::violet, 0.28),
                                        QColor(0x242B39), none}
-                         : SwitchStyle{accent::violet, QColor(0xFFFFFF), withOpacity(accent::violet, 0.35),
+                         : SwitchStyle{accent::violet, QColor(0xFFFFFF), replaceAlpha(accent::violet, 0.35),
                                        QColor(0xD8DCE6), none};
 
     c.noticeBar = dark ? NoticeBarStyle{QColor(0x171C27), QColor(0xECEFF5), QColor(0x242B39), 1}
@@ -120,6 +153,8 @@ void AppThemeBuilder::components(AppTheme &theme)
     c.dialog = DialogStyle{neutral.surface, neutral.border, 1, TextStyle{themeFont(17, 600), neutral.textPrimary}};
     c.appBar = AppBarStyle{accent::violet, QColor(0xFFFFFF),
                            TextStyle{themeFont(17, 700, dark ? 0.2 : 0.0), QColor(0xFFFFFF)}, true};
+    c.focusRing = FocusRingStyle{accent::violet, scheme.pageBackground, 2, 1};
+    c.stateLayer = StateLayerStyle{0.08, 0.12};
 }
 
 AppTheme AppThemeBuilder::build(bool dark)

@@ -30,7 +30,8 @@ struct ColorScheme {
     bool operator==(const ColorScheme &) const = default;
 };
 
-// The type-scale roles every text of the interface is set in.
+// The type roles every text of the interface is set in: first the
+// type-scale roles of the theme definition, then the roles the screens add.
 enum class TextRole {
     DisplayLarge,
     DisplayMedium,
@@ -45,8 +46,31 @@ enum class TextRole {
     LabelLarge,
     LabelMedium,
     LabelSmall,
+    // The screens' own roles; their colour is the palette's text colour.
+    ButtonLabel,       // filled and outlined buttons
+    ConnectLabel,      // the word under the connect button
+    NavigationLabel,   // a bottom bar entry
+    NavigationLabelSelected,
+    Overline,          // a short word in capitals above a value
+    SectionHeading,    // the capitals over a group of settings rows
+    ListHeading,       // the capitals over the server list
+    Micro,             // tile and card captions
+    Caption,
+    CaptionMedium,
+    CaptionStrong,
+    LanguageCode,      // "EN" on the language switcher
+    BannerTitle,
+    RowTitle,          // a settings row
+    CardTitle,
+    ServerName,
+    ServerNameSelected,
+    StatusEmphasis,    // the status line when it calls for attention
+    PlanName,
+    DialogTitle,
+    AlertTitle,
+    AvatarInitial,
 };
-inline constexpr int kTextRoleCount = static_cast<int>(TextRole::LabelSmall) + 1;
+inline constexpr int kTextRoleCount = static_cast<int>(TextRole::AvatarInitial) + 1;
 
 // One complete visual theme: its colour scheme, its six neutral colours, its
 // text styles and the styles of the standard components. Everything the
@@ -67,6 +91,7 @@ public:
     // A role's font (Inter, pixel size, weight, letter spacing) and colour.
     // Roles whose colour the theme leaves open carry the palette's text colour.
     const TextStyle &textStyle(TextRole role) const { return m_text[static_cast<size_t>(role)]; }
+    const QFont &font(TextRole role) const { return textStyle(role).font; }
     // The font of texts no role names: Inter at the body medium size.
     QFont defaultFont() const;
 
@@ -92,7 +117,7 @@ private:
     std::array<TextStyle, kTextRoleCount> m_text;
 };
 
-// A copy of `colour` with its opacity replaced by `opacity` (0 to 1).
-QColor withOpacity(const QColor &colour, double opacity);
+// A copy of `colour` whose alpha is `alpha` (0 to 1), whatever it was.
+QColor replaceAlpha(const QColor &colour, double alpha);
 
 } // namespace morva

@@ -116,6 +116,17 @@ struct Blend {
                            text(a.title, b.title), nearer(a.centreTitle, b.centreTitle)};
     }
 
+    FocusRingStyle operator()(const FocusRingStyle &a, const FocusRingStyle &b) const
+    {
+        return FocusRingStyle{colour(a.ring, b.ring), colour(a.halo, b.halo), number(a.ringWidth, b.ringWidth),
+                              number(a.haloWidth, b.haloWidth)};
+    }
+
+    StateLayerStyle operator()(const StateLayerStyle &a, const StateLayerStyle &b) const
+    {
+        return StateLayerStyle{number(a.hover, b.hover), number(a.pressed, b.pressed)};
+    }
+
     ColorScheme operator()(const ColorScheme &a, const ColorScheme &b) const
     {
         return ColorScheme{nearer(a.dark, b.dark),
@@ -140,7 +151,8 @@ struct Blend {
                                blend(a.switchStyle, b.switchStyle),     blend(a.noticeBar, b.noticeBar),
                                blend(a.divider, b.divider),             blend(a.listRow, b.listRow),
                                blend(a.navigationBar, b.navigationBar), blend(a.card, b.card),
-                               blend(a.dialog, b.dialog),               blend(a.appBar, b.appBar)};
+                               blend(a.dialog, b.dialog),               blend(a.appBar, b.appBar),
+                               blend(a.focusRing, b.focusRing),         blend(a.stateLayer, b.stateLayer)};
     }
 };
 

@@ -120,6 +120,27 @@ struct AppBarStyle {
     bool operator==(const AppBarStyle &) const = default;
 };
 
+// The ring a control draws while it has keyboard focus: `ring` along its
+// edge and `halo` just inside it, so that one of the two stands out on any
+// fill, the accent included.
+struct FocusRingStyle {
+    QColor ring;
+    QColor halo;
+    double ringWidth = 2;
+    double haloWidth = 1;
+
+    bool operator==(const FocusRingStyle &) const = default;
+};
+
+// The feedback layer a pressable control lays over itself in its content
+// colour: the opacity while the pointer rests on it and while it is pressed.
+struct StateLayerStyle {
+    double hover = 0.08;
+    double pressed = 0.12;
+
+    bool operator==(const StateLayerStyle &) const = default;
+};
+
 struct ComponentStyles {
     ButtonStyle filledButton;
     ButtonStyle outlinedButton;
@@ -133,6 +154,8 @@ struct ComponentStyles {
     CardStyle card;
     DialogStyle dialog;
     AppBarStyle appBar;
+    FocusRingStyle focusRing;
+    StateLayerStyle stateLayer;
 
     bool operator==(const ComponentStyles &) const = default;
 };

@@ -37,11 +37,12 @@ bool animationsDisabled(const QWidget *widget)
 
 std::shared_ptr<const AppTheme> appTheme(const QWidget *widget)
 {
-    std::shared_ptr<const AppTheme> theme = themeContext(widget).theme;
-    if (theme)
-        return theme;
-    // The shared dark theme lives for the whole process; nothing to delete.
-    return std::shared_ptr<const AppTheme>(&AppTheme::dark(), [](const AppTheme *) {});
+    const ThemeContext context = themeContext(widget);
+    if (context.theme)
+        return context.theme;
+    // The two shared definitions live for the whole process; nothing to delete.
+    const AppTheme &named = context.dark ? AppTheme::dark() : AppTheme::light();
+    return std::shared_ptr<const AppTheme>(&named, [](const AppTheme *) {});
 }
 
 QWidget *overlayHost(QWidget *widget)

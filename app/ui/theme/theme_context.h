@@ -19,7 +19,7 @@ struct ThemeContext {
     // The platform asks for reduced motion.
     bool animationsDisabled = false;
     // The whole theme these colours belong to (during a cross-fade an
-    // in-between one); none means the dark theme.
+    // in-between one); none means the definition `dark` names.
     std::shared_ptr<const AppTheme> theme;
 };
 
@@ -29,7 +29,7 @@ ThemeContext themeContext(const QWidget *widget);
 AppColors colors(const QWidget *widget);
 bool animationsDisabled(const QWidget *widget);
 // The theme `widget` is drawn with, never null: the dark theme when no
-// ancestor carries one.
+// ancestor carries a context.
 std::shared_ptr<const AppTheme> appTheme(const QWidget *widget);
 
 // Stores `context` on `root` and repaints the tree below it.

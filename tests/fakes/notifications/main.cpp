@@ -3,12 +3,16 @@
 // Owns org.freedesktop.Notifications on the session bus and exports the
 // interface of that name at /org/freedesktop/Notifications. Prints "ready"
 // once the name is owned, then one line of compact JSON for every Notify call:
-//   {"app_name":…,"app_icon":…,"summary":…,"body":…,"desktop_entry":…}
-// and answers it with a fresh id. Ends when standard input closes.
+//   {"id":…,"app_name":…,"app_icon":…,"summary":…,"body":…,"actions":[…],"desktop_entry":…}
+// and answers it with that id. A line "invoke ID KEY" on standard input
+// emits ActionInvoked(ID, KEY), as a user's press of that button would.
+// Ends when standard input closes.
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
+#include <QDBusMessage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSocketNotifier>
@@ -28,19 +32,21 @@ public slots:
     uint Notify(const QString &appName, uint replacesId, const QString &appIcon, const QString &summary,
                 const QString &body, const QStringList &actions, const QVariantMap &hints, int expireTimeout)
     {
-        Q_UNUSED(actions);
         Q_UNUSED(expireTimeout);
-        const QJsonObject line{{QStringLiteral("app_name"), appName},
+        const uint id = replacesId != 0 ? replacesId : ++m_lastId;
+        const QJsonObject line{{QStringLiteral("id"), qint64(id)},
+                               {QStringLiteral("app_name"), appName},
                                {QStringLiteral("app_icon"), appIcon},
                                {QStringLiteral("summary"), summary},
                                {QStringLiteral("body"), body},
+                               {QStringLiteral("actions"), QJsonArray::fromStringList(actions)},
                                {QStringLiteral("desktop_entry"), hints.value(QStringLiteral("desktop-entry")).toString()}};
         std::printf("%s\n", QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
         std::fflush(stdout);
-        return replacesId != 0 ? replacesId : ++m_lastId;
+        return id;
     }
 
-    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+    QStringList GetCapabilities() { return {QStringLiteral("body"), QStringLiteral("actions")}; }
 
     QString GetServerInformation(QString &vendor, QString &version, QString &specVersion)
     {
@@ -48,6 +54,15 @@ public slots:
         version = QStringLiteral("1");
         specVersion = QStringLiteral("1.2");
         return QStringLiteral("fake-notifications");
+    }
+
+    void invoke(uint id, const QString &key)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
+                                                         QStringLiteral("org.freedesktop.Notifications"),
+                                                         QStringLiteral("ActionInvoked"));
+        signal << id << key;
+        QDBusConnection::sessionBus().send(signal);
     }
 
 private:
@@ -73,10 +88,21 @@ int main(int argc, char **argv)
 
     // The test that started it closes standard input to end it.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&app] {
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&app, &service, &pending] {
         char buffer[256];
-        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count <= 0) {
             QCoreApplication::quit();
+            return;
+        }
+        pending.append(buffer, count);
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            const QList<QByteArray> words = pending.left(end).trimmed().split(' ');
+            pending.remove(0, end + 1);
+            if (words.size() == 3 && words.at(0) == "invoke")
+                service.invoke(words.at(1).toUInt(), QString::fromUtf8(words.at(2)));
+        }
     });
     return app.exec();
 }

@@ -28,7 +28,13 @@ int main(int argc, char *argv[])
         QStringLiteral("subscription"),
         QStringLiteral("Serve the share links in this file (one a line) in place of the example ones."),
         QStringLiteral("file"));
+    const QCommandLineOption userInfoOption(
+        QStringLiteral("userinfo"),
+        QStringLiteral("Send this subscription-userinfo header (upload=…; download=…; total=…; expire=…) "
+                       "in place of the example one."),
+        QStringLiteral("value"));
     parser.addOption(portOption);
+    parser.addOption(userInfoOption);
     parser.addOption(lifetimeOption);
     parser.addOption(journalOption);
     parser.addOption(subscriptionOption);
@@ -45,14 +51,22 @@ int main(int argc, char *argv[])
 
     morva::fake::FakeService service;
     service.setAccessTokenLifetime(std::chrono::seconds(lifetime));
+    morva::fake::FakeService::Subscription document = morva::fake::FakeService::defaultSubscription();
     if (parser.isSet(subscriptionOption)) {
         QFile links(parser.value(subscriptionOption));
         if (!links.open(QIODevice::ReadOnly)) {
             std::fprintf(stderr, "morva-fake-service: cannot read the subscription %s\n", qPrintable(links.fileName()));
             return 1;
         }
-        service.setSubscription(morva::fake::FakeService::subscriptionOf(links.readAll()));
+        document = morva::fake::FakeService::subscriptionOf(links.readAll());
     }
+    if (parser.isSet(userInfoOption)) {
+        for (auto &[name, value] : document.headers) {
+            if (name == "subscription-userinfo")
+                value = parser.value(userInfoOption).toUtf8();
+        }
+    }
+    service.setSubscription(document);
     QFile journal(parser.value(journalOption));
     if (parser.isSet(journalOption)) {
         if (!journal.open(QIODevice::WriteOnly | QIODevice::Append)) {

@@ -48,7 +48,7 @@ QString bundledPayloadDir(const QString &executableDir)
     // Contents/Resources, seen from Contents/MacOS.
     return QDir::cleanPath(executableDir + QLatin1String("/../Resources"));
 #else
-    return QDir::cleanPath(executableDir + QLatin1String("/../share/morvavpn"));
+    return QDir::cleanPath(executableDir + QLatin1String("/../lib/morvavpn"));
 #endif
 }
 

@@ -16,7 +16,7 @@ namespace morva {
 std::optional<QString> payloadFolderRefusal(const QString &dir, uid_t user);
 
 // The payload folder shipped with the program in `executableDir`: the bundle's
-// Contents/Resources on macOS, <executable dir>/../share/morvavpn elsewhere.
+// Contents/Resources on macOS, <executable dir>/../lib/morvavpn elsewhere.
 QString bundledPayloadDir(const QString &executableDir);
 
 } // namespace morva

@@ -1,29 +1,19 @@
 #include "ui/screens/account/account_button.h"
 
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/theme_context.h"
 
-#include <QFocusEvent>
 #include <QFontMetricsF>
-#include <QKeyEvent>
 #include <QPainter>
 
 #include <cmath>
 
 namespace morva {
 
-namespace {
-
-constexpr double kDangerOutlineOpacity = 0.55;
-
-} // namespace
-
 AccountButton::AccountButton(Look look, std::optional<IconName> icon, int height, QWidget *parent)
     : PressableButton(parent), m_look(look), m_icon(icon), m_height(height)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -41,9 +31,9 @@ QColor AccountButton::foreground() const
     case Look::outlined: return theme->components().outlinedButton.foreground;
     case Look::outlinedDanger: return accent::red;
     case Look::text: return theme->components().textButton.foreground;
-    case Look::filledDanger: return Qt::white;
+    case Look::filledDanger: return accent::onAccent;
     }
-    return Qt::white;
+    return accent::onAccent;
 }
 
 QColor AccountButton::background() const
@@ -62,7 +52,7 @@ QColor AccountButton::outline() const
 {
     switch (m_look) {
     case Look::outlined: return appTheme(this)->components().outlinedButton.border;
-    case Look::outlinedDanger: return withOpacity(accent::red, kDangerOutlineOpacity);
+    case Look::outlinedDanger: return replaceAlpha(accent::red, controlMetrics().accountButton.dangerOutlineOpacity);
     case Look::filled:
     case Look::text:
     case Look::filledDanger: break;
@@ -73,9 +63,11 @@ QColor AccountButton::outline() const
 QSize AccountButton::sizeHint() const
 {
     const QFontMetricsF metrics(labelFont());
-    int width = int(std::ceil(metrics.horizontalAdvance(text()))) + 2 * (m_look == Look::text ? 12 : 24);
+    const AccountButtonMetrics &sizes = controlMetrics().accountButton;
+    const int room = m_look == Look::text ? sizes.textLookRoom : sizes.room;
+    int width = int(std::ceil(metrics.horizontalAdvance(text()))) + 2 * room;
     if (m_icon)
-        width += kIconSize + kIconGap;
+        width += sizes.iconSize + sizes.iconGap;
     return {width, m_height};
 }
 
@@ -84,26 +76,14 @@ QSize AccountButton::minimumSizeHint() const
     return {m_height, m_height};
 }
 
-// Pressed and keyboard focus draw the state layer at 0.10, hover at 0.08.
-double AccountButton::stateOverlay() const
+void AccountButton::paintContent(QPainter &painter, const QRect &)
 {
-    if (isDown() || showsKeyboardFocus())
-        return 0.10;
-    if (underMouse())
-        return 0.08;
-    return 0;
-}
-
-void AccountButton::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor fg = foreground();
     const QRectF box = rect();
 
     painter.fillRect(box, background());
-    if (const double overlay = stateOverlay(); overlay > 0)
-        painter.fillRect(box, withOpacity(fg, overlay));
+    painter.fillRect(box, replaceAlpha(fg, stateLayerOpacity()));
     if (const QColor line = outline(); line.alpha() > 0) {
         painter.setPen(QPen(line, 1));
         painter.setBrush(Qt::NoBrush);
@@ -112,8 +92,10 @@ void AccountButton::paintEvent(QPaintEvent *)
 
     const QFont font = labelFont();
     const QFontMetricsF metrics(font);
-    const int padding = m_look == Look::text ? 12 : 16;
-    const int iconSpace = m_icon ? kIconSize + kIconGap : 0;
+    const AccountButtonMetrics &sizes = controlMetrics().accountButton;
+    const int padding = m_look == Look::text ? sizes.textLookPadding : sizes.padding;
+    const double icon = sizes.iconSize;
+    const int iconSpace = m_icon ? sizes.iconSize + sizes.iconGap : 0;
     const double available = qMax(0, width() - 2 * padding - iconSpace);
     const QString label = metrics.horizontalAdvance(text()) <= available
                               ? text()
@@ -122,7 +104,7 @@ void AccountButton::paintEvent(QPaintEvent *)
     const double left = (width() - (iconSpace + labelWidth)) / 2.0;
 
     if (m_icon)
-        paintIcon(painter, *m_icon, QRectF(left, (height() - kIconSize) / 2.0, kIconSize, kIconSize), fg);
+        paintIcon(painter, *m_icon, QRectF(left, (height() - icon) / 2.0, icon, icon), fg);
     painter.setFont(font);
     painter.setPen(fg);
     painter.drawText(QRectF(left + iconSpace, 0, labelWidth + 1, height()),

@@ -23,9 +23,6 @@ public:
         filledDanger,    // error red with white text
     };
 
-    static constexpr int kIconSize = 19;
-    static constexpr int kIconGap = 10;
-
     AccountButton(Look look, std::optional<IconName> icon, int height, QWidget *parent = nullptr);
 
     Look look() const { return m_look; }
@@ -37,11 +34,10 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paintContent(QPainter &painter, const QRect &dirty) override;
 
 private:
     QFont labelFont() const;
-    double stateOverlay() const;
 
     Look m_look;
     std::optional<IconName> m_icon;

@@ -2,8 +2,8 @@
 
 #include "ui/images/image_loader.h"
 #include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
 #include "ui/theme/theme_context.h"
-#include "ui/theme/theme_fonts.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -90,7 +90,7 @@ void AvatarSquare::paintEvent(QPaintEvent *)
         return;
     }
 
-    painter.setFont(themeFont(24, 700));
+    painter.setFont(appTheme(this)->font(TextRole::AvatarInitial));
     painter.setPen(accent::violet);
     painter.drawText(inside, Qt::AlignCenter | Qt::TextSingleLine, m_content.letters);
 }

@@ -4,14 +4,15 @@
 #include "providers/root_scope.h"
 #include "providers/url_launcher.h"
 #include "providers/vpn_provider.h"
+#include "providers/web_account_page.h"
 #include "ui/app/locations.h"
 #include "ui/app/router.h"
 #include "ui/app/screen_table.h"
 #include "ui/controls/diamond_icon.h"
 #include "ui/controls/hairline.h"
 #include "ui/controls/morva_app_bar.h"
-#include "ui/controls/screen_scroll_area.h"
 #include "ui/controls/notice_bar.h"
+#include "ui/controls/screen_scroll_area.h"
 #include "ui/controls/themed_label.h"
 #include "ui/images/image_loader.h"
 #include "ui/l10n/app_localizations.h"
@@ -21,7 +22,6 @@
 #include "ui/screens/account/refresh_indicator.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/theme_context.h"
-#include "ui/theme/theme_fonts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -145,8 +145,8 @@ QWidget *AccountScreen::buildHeader()
 
     auto *text = new QVBoxLayout;
     text->setSpacing(0);
-    m_name = new ThemedLabel(themeFont(18, 600), tone::ofRole(TextRole::TitleLarge), header);
-    m_email = new ThemedLabel(themeFont(14, 400), tone::ofRole(TextRole::BodyMedium), header);
+    m_name = new ThemedLabel(TextRole::TitleLarge, tone::ofRole(TextRole::TitleLarge), header);
+    m_email = new ThemedLabel(TextRole::BodyMedium, tone::ofRole(TextRole::BodyMedium), header);
     text->addStretch(1);
     text->addWidget(m_name);
     text->addSpacing(kNameToEmail);
@@ -168,8 +168,8 @@ QWidget *AccountScreen::buildPlanPanel()
     row->addWidget(new DiamondIcon(IconName::ShieldOutline, kDiamondSize, panel));
     auto *names = new QVBoxLayout;
     names->setSpacing(0);
-    m_plan = new ThemedLabel(themeFont(17, 700), tone::primary(), panel);
-    m_state = new ThemedLabel(themeFont(11, 600, 1.6), tone::muted(), panel);
+    m_plan = new ThemedLabel(TextRole::PlanName, tone::primary(), panel);
+    m_state = new ThemedLabel(TextRole::Overline, tone::muted(), panel);
     names->addStretch(1);
     names->addWidget(m_plan);
     names->addSpacing(kPlanToState);
@@ -184,8 +184,8 @@ QWidget *AccountScreen::buildPlanPanel()
 
     auto *info = new QHBoxLayout;
     info->setSpacing(12);
-    m_endDateLabel = new ThemedLabel(themeFont(13, 400), tone::muted(), panel);
-    m_endDate = new ThemedLabel(themeFont(13, 600), tone::primary(), panel);
+    m_endDateLabel = new ThemedLabel(TextRole::Caption, tone::muted(), panel);
+    m_endDate = new ThemedLabel(TextRole::CaptionStrong, tone::primary(), panel);
     m_endDate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     info->addWidget(m_endDateLabel, 1);
     info->addWidget(m_endDate);
@@ -203,8 +203,8 @@ QWidget *AccountScreen::buildTrafficPanel()
     auto *row = new QHBoxLayout;
     row->setSpacing(kDiamondToText);
     row->addWidget(new DiamondIcon(IconName::SwapVertical, kDiamondSize, panel));
-    m_bandwidthLabel = new ThemedLabel(themeFont(15, 600), tone::primary(), panel);
-    m_bandwidth = new ThemedLabel(themeFont(13, 600), tone::fixed(accent::violet), panel);
+    m_bandwidthLabel = new ThemedLabel(TextRole::CardTitle, tone::primary(), panel);
+    m_bandwidth = new ThemedLabel(TextRole::CaptionStrong, tone::fixed(accent::violet), panel);
     m_bandwidth->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(m_bandwidthLabel, 1);
     row->addWidget(m_bandwidth);
@@ -280,12 +280,7 @@ bool AccountScreen::isStillShown() const
 QCoro::Task<> AccountScreen::openWeb(QString target)
 {
     QPointer<AccountScreen> self(this);
-    AuthProvider &auth = m_auth;
-    UrlLauncher &launcher = m_launcher;
-
-    const std::optional<QString> page = co_await auth.getWebAccountUrl(target);
-    const QUrl url(page.value_or(auth.serviceBaseUrl()), QUrl::StrictMode);
-    const bool opened = !url.scheme().isEmpty() && launcher.open(url);
+    const bool opened = co_await openWebAccountPage(m_auth, m_launcher, std::move(target));
     if (opened || !self)
         co_return;
     NoticeBar::show(self, AppLocalizations::of(self).linkOpenFailed(), *self->m_options.scheduler);

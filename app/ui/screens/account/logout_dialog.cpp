@@ -1,15 +1,13 @@
 #include "ui/screens/account/logout_dialog.h"
 
+#include "ui/controls/accessibility.h"
 #include "ui/controls/dismiss_area.h"
 #include "ui/controls/themed_label.h"
 #include "ui/l10n/app_localizations.h"
 #include "ui/screens/account/account_button.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/theme_context.h"
-#include "ui/theme/theme_fonts.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -45,29 +43,13 @@ protected:
     }
 };
 
-QAccessibleInterface *dialogAccessible(const QString &, QObject *object)
-{
-    if (auto *dialog = qobject_cast<LogoutDialog *>(object))
-        return new QAccessibleWidget(dialog, QAccessible::Dialog);
-    return nullptr;
-}
-
-void installAccessibleFactory()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(dialogAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
 } // namespace
 
 LogoutDialog::LogoutDialog(QWidget *window, std::function<void(Answer)> onClosed)
     : QWidget(window), m_window(window), m_previousFocus(QApplication::focusWidget()),
       m_onClosed(std::move(onClosed))
 {
-    installAccessibleFactory();
+    setAccessibleRole(this, QAccessible::Dialog);
     setAttribute(Qt::WA_NoSystemBackground);
 
     m_barrier = new DismissArea(this);
@@ -75,10 +57,10 @@ LogoutDialog::LogoutDialog(QWidget *window, std::function<void(Answer)> onClosed
     connect(m_barrier, &QAbstractButton::clicked, this, [this] { close(std::nullopt); });
 
     m_card = new DialogCard(this);
-    m_title = new ThemedLabel(themeFont(17, 600), [](const QWidget *label) {
+    m_title = new ThemedLabel(TextRole::DialogTitle, [](const QWidget *label) {
         return appTheme(label)->components().dialog.title.colour;
     }, m_card);
-    m_message = new ThemedLabel(themeFont(14, 400), [](const QWidget *label) {
+    m_message = new ThemedLabel(TextRole::BodyMedium, [](const QWidget *label) {
         return appTheme(label)->textStyle(TextRole::BodyMedium).colour;
     }, m_card);
     m_message->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);

@@ -3,6 +3,7 @@
 #include "ui/animation/animation.h"
 #include "ui/animation/interval.h"
 #include "ui/controls/screen_scroll_area.h"
+#include "ui/theme/app_theme.h"
 #include "ui/theme/theme_context.h"
 
 #include <QPaintEvent>
@@ -14,8 +15,6 @@ namespace morva {
 
 namespace {
 
-const QColor kDarkPage{0x0A, 0x0D, 0x14};
-const QColor kLightPage{0xF6, 0xF7, 0xFB};
 
 const QEasingCurve &fadeCurve()
 {
@@ -25,7 +24,7 @@ const QEasingCurve &fadeCurve()
 
 QColor pageColour(const QWidget *widget)
 {
-    return themeContext(widget).dark ? kDarkPage : kLightPage;
+    return appTheme(widget)->colorScheme().pageBackground;
 }
 
 } // namespace

@@ -4,14 +4,11 @@
 #include "ui/images/image_loader.h"
 #include "ui/screens/home/announcement_look.h"
 #include "ui/screens/home/card_painting.h"
+#include "ui/theme/app_theme.h"
 #include "ui/theme/icon.h"
 #include "ui/theme/theme_context.h"
-#include "ui/theme/theme_fonts.h"
 
-#include <QFocusEvent>
 #include <QFontMetricsF>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QTextLayout>
 #include <qcoro/qcorotask.h>
 
@@ -21,14 +18,14 @@ namespace morva {
 
 namespace {
 
-QFont titleFont()
+QFont titleFont(const QWidget *banner)
 {
-    return themeFont(14, 700);
+    return appTheme(banner)->font(TextRole::BannerTitle);
 }
 
-QFont bodyFont()
+QFont bodyFont(const QWidget *banner)
 {
-    return themeFont(13, 400);
+    return appTheme(banner)->font(TextRole::Caption);
 }
 
 bool filled(const std::optional<QString> &text)
@@ -70,7 +67,7 @@ qreal paragraph(QPainter *painter, const QString &text, const QFont &font, qreal
 
 AnnouncementBanner::AnnouncementBanner(const Announcement &announcement, ImageLoader *images,
                                        UrlLauncher *opener, QWidget *parent)
-    : QWidget(parent)
+    : PressableButton(parent)
     , m_announcement(announcement)
     , m_opener(opener)
 {
@@ -81,8 +78,12 @@ AnnouncementBanner::AnnouncementBanner(const Announcement &announcement, ImageLo
     setAccessibleDescription(filled(m_announcement.title) ? m_announcement.body.value_or(QString()) : QString());
 
     if (isTappable()) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleRole(QAccessible::Link);
+        connect(this, &QAbstractButton::clicked, this, &AnnouncementBanner::_open);
+    } else {
+        setAccessibleRole(QAccessible::StaticText);
+        setCursor(Qt::ArrowCursor);
+        setFocusPolicy(Qt::NoFocus);
     }
 
     if (!filled(m_announcement.imageUrl))
@@ -145,11 +146,11 @@ int AnnouncementBanner::_textHeight(int width) const
     const int textWidth = _textWidth(width);
     qreal height = 0;
     if (filled(m_announcement.title))
-        height += paragraph(nullptr, *m_announcement.title, titleFont(), 0, {}, textWidth);
+        height += paragraph(nullptr, *m_announcement.title, titleFont(this), 0, {}, textWidth);
     if (filled(m_announcement.body)) {
         if (height > 0)
             height += kTitleToBody;
-        height += paragraph(nullptr, *m_announcement.body, bodyFont(), kBodyLineHeight, {}, textWidth);
+        height += paragraph(nullptr, *m_announcement.body, bodyFont(this), kBodyLineHeight, {}, textWidth);
     }
     const int row = qMax(int(std::ceil(height)), isTappable() ? kArrowSize : 0);
     return row + 2 * kPadding;
@@ -174,15 +175,16 @@ QRect AnnouncementBanner::pictureRect() const
     return QRect(1, 1, width() - 2, height);
 }
 
-void AnnouncementBanner::paintEvent(QPaintEvent *)
+bool AnnouncementBanner::hitButton(const QPoint &pos) const
+{
+    return isTappable() && rect().contains(pos);
+}
+
+void AnnouncementBanner::paintContent(QPainter &painter, const QRect &)
 {
     const AppColors palette = colors(this);
-    QPainter painter(this);
     paintCard(painter, rect(), palette.surface, palette.border);
-    if (m_keyboardFocus && hasFocus()) {
-        painter.setPen(QPen(accent::violet, 1));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    painter.fillRect(rect().adjusted(1, 1, -1, -1), replaceAlpha(palette.textPrimary, stateLayerOpacity()));
 
     const QRect picture = pictureRect();
     if (m_picture == Picture::loading) {
@@ -215,13 +217,13 @@ void AnnouncementBanner::paintEvent(QPaintEvent *)
     qreal y = top;
     if (filled(m_announcement.title)) {
         painter.setPen(palette.textPrimary);
-        y += paragraph(&painter, *m_announcement.title, titleFont(), 0, QPointF(textLeft, y), textWidth);
+        y += paragraph(&painter, *m_announcement.title, titleFont(this), 0, QPointF(textLeft, y), textWidth);
     }
     if (filled(m_announcement.body)) {
         if (y > top)
             y += kTitleToBody;
         painter.setPen(palette.textSecondary);
-        paragraph(&painter, *m_announcement.body, bodyFont(), kBodyLineHeight, QPointF(textLeft, y), textWidth);
+        paragraph(&painter, *m_announcement.body, bodyFont(this), kBodyLineHeight, QPointF(textLeft, y), textWidth);
     }
     if (isTappable()) {
         const QRectF arrow(width() - 1 - kPadding - kArrowSize, top + (rowHeight - kArrowSize) / 2.0, kArrowSize,
@@ -236,47 +238,6 @@ void AnnouncementBanner::_open()
     const std::optional<QUrl> url = announcementLink(m_announcement.linkUrl);
     if (url && m_opener != nullptr)
         m_opener->open(*url);
-}
-
-void AnnouncementBanner::mousePressEvent(QMouseEvent *event)
-{
-    m_pressed = isTappable() && event->button() == Qt::LeftButton;
-    if (!m_pressed)
-        QWidget::mousePressEvent(event);
-}
-
-void AnnouncementBanner::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool tapped = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (tapped)
-        _open();
-    else
-        QWidget::mouseReleaseEvent(event);
-}
-
-void AnnouncementBanner::keyPressEvent(QKeyEvent *event)
-{
-    if (isTappable() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
-        _open();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void AnnouncementBanner::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
-                      || event->reason() == Qt::ShortcutFocusReason;
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void AnnouncementBanner::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    QWidget::focusOutEvent(event);
-    update();
 }
 
 } // namespace morva

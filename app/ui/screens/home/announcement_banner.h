@@ -4,7 +4,7 @@
 
 #include <QImage>
 #include <QPixmap>
-#include <QWidget>
+#include "ui/controls/pressable_button.h"
 
 namespace morva {
 
@@ -14,8 +14,8 @@ class UrlLauncher;
 // An announcement from the service: its picture (when it has one) above a
 // row with an accent bar in the colour of its severity, its title and body,
 // and an outward arrow when it links somewhere. Only a banner with a link
-// can be tapped; the tap opens the link in the browser.
-class AnnouncementBanner : public QWidget {
+// can be tapped or focused; the tap opens the link in the browser.
+class AnnouncementBanner : public PressableButton {
     Q_OBJECT
 
 public:
@@ -47,12 +47,8 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
+    void paintContent(QPainter &painter, const QRect &dirty) override;
+    bool hitButton(const QPoint &pos) const override;
 
 private:
     void _open();
@@ -66,8 +62,6 @@ private:
     Picture m_picture = Picture::none;
     QImage m_image;
     QPixmap m_scaled;
-    bool m_pressed = false;
-    bool m_keyboardFocus = false;
 };
 
 } // namespace morva

@@ -2,17 +2,13 @@
 
 // Small drawing helpers the home screen's controls share.
 
+#include "ui/theme/app_theme.h"
+
 #include <QColor>
 #include <QPainter>
 #include <QRect>
 
 namespace morva {
-
-inline QColor withOpacity(QColor colour, double opacity)
-{
-    colour.setAlphaF(float(colour.alphaF() * opacity));
-    return colour;
-}
 
 // A square-cornered box: `fill` inside a one-pixel outline of `outline`. The
 // outline and the fill do not overlap, so either may be translucent.

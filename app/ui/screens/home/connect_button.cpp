@@ -5,12 +5,11 @@
 #include "ui/l10n/app_localizations.h"
 #include "ui/screens/home/card_painting.h"
 #include "ui/screens/home/connection_look.h"
+#include "ui/theme/app_theme.h"
 #include "ui/theme/theme_context.h"
-#include "ui/theme/theme_fonts.h"
 
 #include <QAccessible>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QPaintEvent>
 #include <QRadialGradient>
 
@@ -19,11 +18,6 @@
 namespace morva {
 
 namespace {
-
-QFont labelFont()
-{
-    return themeFont(13, 600, 0.4);
-}
 
 // A square of `side` turned by 45° about `centre`, its stroke inside the edge.
 void paintDiamond(QPainter &painter, const QPointF &centre, qreal side, qreal stroke, const QColor &colour)
@@ -41,12 +35,10 @@ void paintDiamond(QPainter &painter, const QPointF &centre, qreal side, qreal st
 } // namespace
 
 ConnectButton::ConnectButton(QWidget *parent, AnimationTicker *ticker)
-    : QAbstractButton(parent)
+    : PressableButton(parent)
     , m_breathe(new Animation(2 * kBreatheHalf, Animation::Repeat::Forever, this, ticker))
     , m_labelFade(new Animation(kLabelFade, Animation::Repeat::Once, this, ticker))
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(kTapSide + kLabelGap + kLabelHeight);
 
@@ -169,14 +161,14 @@ bool ConnectButton::hitButton(const QPoint &pos) const
 
 void ConnectButton::changeEvent(QEvent *event)
 {
-    QAbstractButton::changeEvent(event);
+    PressableButton::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         _refreshLabel();
 }
 
 void ConnectButton::showEvent(QShowEvent *event)
 {
-    QAbstractButton::showEvent(event);
+    PressableButton::showEvent(event);
     if (!m_shown) {
         // Made before it joined its window: the label now speaks the window's language.
         m_shown = true;
@@ -192,16 +184,13 @@ void ConnectButton::showEvent(QShowEvent *event)
 
 void ConnectButton::focusInEvent(QFocusEvent *event)
 {
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
-                      || event->reason() == Qt::ShortcutFocusReason;
-    QAbstractButton::focusInEvent(event);
+    PressableButton::focusInEvent(event);
     update(tapRect());
 }
 
 void ConnectButton::focusOutEvent(QFocusEvent *event)
 {
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
+    PressableButton::focusOutEvent(event);
     update(tapRect());
 }
 
@@ -221,7 +210,7 @@ const QPixmap &ConnectButton::_glow(const QColor &frame, qreal ratio)
     const QPointF centre(kTapSide / 2.0, kTapSide / 2.0);
     QRadialGradient gradient(centre, kTapSide / 2.0);
     gradient.setColorAt(0.0, frame);
-    gradient.setColorAt(1.0, withOpacity(frame, 0.0));
+    gradient.setColorAt(1.0, replaceAlpha(frame, 0.0));
     painter.fillRect(QRectF(0, 0, kTapSide, kTapSide), gradient);
     m_glowCacheColour = colour;
     return m_glowCache;
@@ -245,7 +234,7 @@ const QPixmap &ConnectButton::_layers(VpnState state, const QColor &frame, qreal
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     const QPointF centre(kTapSide / 2.0, kTapSide / 2.0);
     paintDiamond(painter, centre, kOuterSide, kOuterStroke, frame);
-    paintDiamond(painter, centre, kInnerSide, kInnerStroke, withOpacity(frame, kInnerOpacity));
+    paintDiamond(painter, centre, kInnerSide, kInnerStroke, replaceAlpha(frame, kInnerOpacity));
 
     if (look.icon) {
         const QRectF box(centre.x() - kIconSize / 2.0, centre.y() - kIconSize / 2.0, kIconSize, kIconSize);
@@ -264,31 +253,36 @@ const QPixmap &ConnectButton::_layers(VpnState state, const QColor &frame, qreal
     return m_layersCache;
 }
 
-void ConnectButton::paintEvent(QPaintEvent *event)
+void ConnectButton::paintContent(QPainter &painter, const QRect &dirty)
 {
-    QPainter painter(this);
-    const AppColors palette = colors(this);
+    const auto theme = appTheme(this);
+    const AppColors &palette = theme->colors();
     const ConnectButtonLook look = connectButtonLook(m_state, AppLocalizations::of(this), palette);
     const qreal ratio = devicePixelRatioF();
     const QRect tap = tapRect();
 
-    if (event->rect().intersects(tap)) {
+    if (dirty.intersects(tap)) {
         if (look.glows) {
             painter.setOpacity(m_glowLevel / 255.0);
             painter.drawPixmap(tap.topLeft(), _glow(look.frame, ratio));
             painter.setOpacity(1.0);
         }
-        painter.drawPixmap(tap.topLeft(), _layers(m_state, look.frame, ratio));
-        if (m_keyboardFocus && hasFocus()) {
-            painter.setPen(QPen(accent::violet, 1));
-            painter.drawRect(tap.adjusted(0, 0, -1, -1));
+        if (const double layer = stateLayerOpacity(); layer > 0) {
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(QRectF(tap).center());
+            painter.rotate(45);
+            painter.fillRect(QRectF(-kOuterSide / 2, -kOuterSide / 2, kOuterSide, kOuterSide),
+                             replaceAlpha(look.frame, layer));
+            painter.restore();
         }
+        painter.drawPixmap(tap.topLeft(), _layers(m_state, look.frame, ratio));
     }
 
     const QRect label = labelRect();
-    if (!event->rect().intersects(label))
+    if (!dirty.intersects(label))
         return;
-    painter.setFont(labelFont());
+    painter.setFont(theme->font(TextRole::ConnectLabel));
     painter.setPen(look.labelColour);
     const double fade = labelFade();
     if (!m_fadingLabel.isEmpty()) {

@@ -2,7 +2,8 @@
 
 #include "models/vpn_state.h"
 
-#include <QAbstractButton>
+#include "ui/controls/pressable_button.h"
+
 #include <QPixmap>
 
 #include <chrono>
@@ -14,12 +15,13 @@ class AnimationTicker;
 
 // The large connect button: a 190 × 190 tap area holding a glow (while the
 // connection is active), two turned squares and the crest or the state's icon,
-// with the action's label under it. It is never disabled.
+// with the action's label under it. It is never disabled. Under the pointer
+// and while pressed, the state layer fills the outer square.
 //
 // While active the glow breathes. Each frame repaints the tap area only, and
 // only when the glow's drawn opacity changed; while the button cannot be seen
 // the breathing pauses with no timer running.
-class ConnectButton : public QAbstractButton {
+class ConnectButton : public PressableButton {
     Q_OBJECT
 
 public:
@@ -63,7 +65,8 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paintContent(QPainter &painter, const QRect &dirty) override;
+    QRectF focusRingArea() const override { return tapRect(); }
     bool hitButton(const QPoint &pos) const override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -86,7 +89,6 @@ private:
     VpnState m_labelState = VpnState::disconnected;   // the state m_label was made for
     VpnState m_fadingState = VpnState::disconnected;  // the state m_fadingLabel was made for
     int m_glowLevel = 0;
-    bool m_keyboardFocus = false;
     bool m_shown = false;
 
     QPixmap m_glowCache;

@@ -114,7 +114,7 @@ StatusLineLook statusLineLook(VpnState state, const AppLocalizations &l10n, cons
     case VpnState::connected:
         look.text = l10n.homeLineProtected();
         look.colour = accent::violet;
-        look.weight = 600;
+        look.textRole = TextRole::StatusEmphasis;
         look.icon = IconName::CheckCircle;
         look.showsServer = true;
         break;
@@ -129,7 +129,7 @@ StatusLineLook statusLineLook(VpnState state, const AppLocalizations &l10n, cons
     case VpnState::error:
         look.text = l10n.homeLineError();
         look.colour = accent::red;
-        look.weight = 600;
+        look.textRole = TextRole::StatusEmphasis;
         look.icon = IconName::AlertCircle;
         break;
     }

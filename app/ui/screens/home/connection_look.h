@@ -6,6 +6,7 @@
 
 #include "models/vpn_state.h"
 #include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
 #include "ui/theme/icon.h"
 
 #include <QColor>
@@ -46,7 +47,7 @@ struct StatusCardLook {
 struct StatusLineLook {
     QString text;
     QColor colour;
-    int weight = 500;
+    TextRole textRole = TextRole::TitleMedium;
     // Drawn before the text in a row; none for a plain line.
     std::optional<IconName> icon;
     // The chosen server is written under the line.

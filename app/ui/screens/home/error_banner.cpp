@@ -4,8 +4,9 @@
 #include "ui/l10n/app_localizations.h"
 #include "ui/screens/home/card_painting.h"
 #include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
 #include "ui/theme/icon.h"
-#include "ui/theme/theme_fonts.h"
+#include "ui/theme/theme_context.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -16,9 +17,9 @@ namespace {
 
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
 
-QFont messageFont()
+QFont messageFont(const QWidget *widget)
 {
-    return themeFont(13, 400);
+    return appTheme(widget)->font(TextRole::Caption);
 }
 
 } // namespace
@@ -50,7 +51,8 @@ QRect ErrorBanner::_textRect(int width) const
 {
     const int left = kPaddingHorizontal + kIconSize + kIconToText;
     const int textWidth = qMax(1, width - left - kPaddingHorizontal);
-    const QRect bounds = QFontMetrics(messageFont()).boundingRect(QRect(0, 0, textWidth, 10000), kTextFlags, message());
+    const QRect bounds =
+        QFontMetrics(messageFont(this)).boundingRect(QRect(0, 0, textWidth, 10000), kTextFlags, message());
     const int height = qMax(kIconSize, bounds.height());
     return QRect(left, kPaddingVertical, textWidth, height);
 }
@@ -78,14 +80,14 @@ void ErrorBanner::changeEvent(QEvent *event)
 void ErrorBanner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintCard(painter, rect(), withOpacity(accent::red, kFillOpacity), withOpacity(accent::red, kOutlineOpacity));
+    paintCard(painter, rect(), replaceAlpha(accent::red, kFillOpacity), replaceAlpha(accent::red, kOutlineOpacity));
     painter.setRenderHint(QPainter::Antialiasing);
 
     const QRect text = _textRect(width());
     paintIcon(painter, IconName::Alert,
               QRectF(kPaddingHorizontal, text.center().y() + 0.5 - kIconSize / 2.0, kIconSize, kIconSize),
               accent::red);
-    painter.setFont(messageFont());
+    painter.setFont(messageFont(this));
     painter.setPen(accent::red);
     painter.drawText(text, kTextFlags, message());
 }

@@ -1,30 +1,27 @@
 #include "ui/screens/home/notifications_button.h"
 
 #include "ui/l10n/app_localizations.h"
-#include "ui/screens/home/card_painting.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/icon.h"
 #include "ui/theme/theme_context.h"
 
 #include <QEvent>
-#include <QFocusEvent>
 #include <QPainter>
 
 namespace morva {
 
-namespace {
-
-constexpr double kHoverOpacity = 0.06;
-
-} // namespace
-
 NotificationsButton::NotificationsButton(QWidget *parent)
-    : QAbstractButton(parent)
+    : PressableButton(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-    setFixedSize(kSide, kSide);
+    setFixedSize(sizeHint());
     _retranslate();
+}
+
+QSize NotificationsButton::sizeHint() const
+{
+    const int side = controlMetrics().notificationsButton.side;
+    return {side, side};
 }
 
 void NotificationsButton::_retranslate()
@@ -36,38 +33,20 @@ void NotificationsButton::_retranslate()
 
 void NotificationsButton::changeEvent(QEvent *event)
 {
-    QAbstractButton::changeEvent(event);
+    PressableButton::changeEvent(event);
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::ParentChange)
         _retranslate();
 }
 
-void NotificationsButton::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
-                      || event->reason() == Qt::ShortcutFocusReason;
-    QAbstractButton::focusInEvent(event);
-}
-
-void NotificationsButton::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
-}
-
-void NotificationsButton::paintEvent(QPaintEvent *)
+void NotificationsButton::paintContent(QPainter &painter, const QRect &)
 {
     // The top bar gives its actions the light theme: textPrimary is the bar's foreground.
     const QColor foreground = colors(this).textPrimary;
-    QPainter painter(this);
-    if (underMouse() || isDown())
-        painter.fillRect(rect(), withOpacity(foreground, kHoverOpacity));
-    if (m_keyboardFocus && hasFocus()) {
-        painter.setPen(QPen(accent::violet, 1));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    const double icon = controlMetrics().notificationsButton.iconSize;
+    painter.fillRect(rect(), replaceAlpha(foreground, stateLayerOpacity()));
     painter.setRenderHint(QPainter::Antialiasing);
     paintIcon(painter, IconName::BellOutline,
-              QRectF((width() - kIconSize) / 2.0, (height() - kIconSize) / 2.0, kIconSize, kIconSize), foreground);
+              QRectF((width() - icon) / 2.0, (height() - icon) / 2.0, icon, icon), foreground);
 }
 
 } // namespace morva

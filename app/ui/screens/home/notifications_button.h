@@ -1,31 +1,24 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "ui/controls/pressable_button.h"
 
 namespace morva {
 
 // The bell in the home screen's top bar. Pressing it does nothing yet.
-class NotificationsButton : public QAbstractButton {
+class NotificationsButton : public PressableButton {
     Q_OBJECT
 
 public:
-    static constexpr int kSide = 48;
-    static constexpr int kIconSize = 24;
-
     explicit NotificationsButton(QWidget *parent = nullptr);
 
-    QSize sizeHint() const override { return {kSide, kSide}; }
+    QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paintContent(QPainter &painter, const QRect &dirty) override;
     void changeEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void _retranslate();
-
-    bool m_keyboardFocus = false;
 };
 
 } // namespace morva

@@ -4,48 +4,31 @@
 #include "ui/l10n/app_localizations.h"
 #include "ui/screens/home/card_painting.h"
 #include "ui/screens/home/server_display.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/icon.h"
 #include "ui/theme/theme_context.h"
-#include "ui/theme/theme_fonts.h"
 
 #include <QEvent>
-#include <QFocusEvent>
 
 namespace morva {
 
 namespace {
-
-constexpr int kTitleHeight = 22;
-constexpr int kSubtitleHeight = 18;
-constexpr double kHoverOpacity = 0.04;
-
-QFont titleFont()
-{
-    return themeFont(15, 600);
-}
-
-QFont subtitleFont()
-{
-    return themeFont(12, 400);
-}
 
 // Flags are drawn from the colour emoji font whatever the theme's family.
 QFont flagFont()
 {
     QFont font;
     font.setFamilies({QStringLiteral("Noto Color Emoji")});
-    font.setPixelSize(ServerCard::kFlagSize);
+    font.setPixelSize(controlMetrics().serverCard.flagSize);
     return font;
 }
 
 } // namespace
 
 ServerCard::ServerCard(QWidget *parent)
-    : QAbstractButton(parent)
+    : PressableButton(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(sizeHint().height());
     _name();
@@ -79,12 +62,19 @@ std::optional<QString> ServerCard::flag() const
 
 QSize ServerCard::sizeHint() const
 {
-    return {320, 2 * kPadding + kBadgeSize};
+    const ServerCardMetrics &sizes = controlMetrics().serverCard;
+    return {320, 2 * sizes.padding + sizes.badgeSize};
 }
 
 QSize ServerCard::minimumSizeHint() const
 {
     return {120, sizeHint().height()};
+}
+
+QRect ServerCard::badgeRect() const
+{
+    const ServerCardMetrics &sizes = controlMetrics().serverCard;
+    return QRect(sizes.padding, (height() - sizes.badgeSize) / 2, sizes.badgeSize, sizes.badgeSize);
 }
 
 void ServerCard::_name()
@@ -95,38 +85,21 @@ void ServerCard::_name()
 
 void ServerCard::changeEvent(QEvent *event)
 {
-    QAbstractButton::changeEvent(event);
+    PressableButton::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         _name();
 }
 
-void ServerCard::focusInEvent(QFocusEvent *event)
+void ServerCard::paintContent(QPainter &painter, const QRect &)
 {
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason
-                      || event->reason() == Qt::ShortcutFocusReason;
-    QAbstractButton::focusInEvent(event);
-}
-
-void ServerCard::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
-}
-
-void ServerCard::paintEvent(QPaintEvent *)
-{
-    const AppColors palette = colors(this);
-    QPainter painter(this);
+    const auto theme = appTheme(this);
+    const AppColors &palette = theme->colors();
     paintCard(painter, rect(), palette.surface, palette.border);
-    if (underMouse() || isDown())
-        painter.fillRect(rect().adjusted(1, 1, -1, -1), withOpacity(palette.textPrimary, kHoverOpacity));
-    if (m_keyboardFocus && hasFocus()) {
-        painter.setPen(QPen(accent::violet, 1));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    painter.fillRect(rect().adjusted(1, 1, -1, -1), replaceAlpha(palette.textPrimary, stateLayerOpacity()));
     painter.setRenderHint(QPainter::Antialiasing);
 
-    const QRect badge(kPadding, (height() - kBadgeSize) / 2, kBadgeSize, kBadgeSize);
+    const ServerCardMetrics &sizes = controlMetrics().serverCard;
+    const QRect badge = badgeRect();
     if (const std::optional<QString> shown = flag()) {
         painter.setFont(flagFont());
         painter.setPen(palette.textPrimary);
@@ -135,20 +108,21 @@ void ServerCard::paintEvent(QPaintEvent *)
         DiamondIcon::paint(painter, badge, IconName::Globe, accent::violet, accent::violet);
     }
 
-    const QRectF chevron(width() - kPadding - kChevronSize, (height() - kChevronSize) / 2.0, kChevronSize,
-                         kChevronSize);
+    const double chevronSize = sizes.chevronSize;
+    const QRectF chevron(width() - sizes.padding - chevronSize, (height() - chevronSize) / 2.0, chevronSize,
+                         chevronSize);
     paintIcon(painter, IconName::ChevronRight, chevron, palette.textMuted);
 
-    const int textLeft = badge.right() + 1 + kBadgeToText;
-    const int textWidth = int(chevron.left()) - 8 - textLeft;
-    const int top = (height() - kTitleHeight - kSubtitleHeight) / 2;
-    painter.setFont(titleFont());
+    const int textLeft = badge.right() + 1 + sizes.badgeToText;
+    const int textWidth = int(chevron.left()) - sizes.chevronToText - textLeft;
+    const int top = (height() - sizes.titleHeight - sizes.subtitleHeight) / 2;
+    painter.setFont(theme->font(TextRole::CardTitle));
     painter.setPen(palette.textPrimary);
-    painter.drawText(QRect(textLeft, top, textWidth, kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+    painter.drawText(QRect(textLeft, top, textWidth, sizes.titleHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(title(), Qt::ElideRight, textWidth));
-    painter.setFont(subtitleFont());
+    painter.setFont(theme->font(TextRole::BodySmall));
     painter.setPen(palette.textSecondary);
-    painter.drawText(QRect(textLeft, top + kTitleHeight, textWidth, kSubtitleHeight),
+    painter.drawText(QRect(textLeft, top + sizes.titleHeight, textWidth, sizes.subtitleHeight),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(subtitle(), Qt::ElideRight, textWidth));
 }

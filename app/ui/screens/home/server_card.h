@@ -2,7 +2,7 @@
 
 #include "models/vpn_state.h"
 
-#include <QAbstractButton>
+#include "ui/controls/pressable_button.h"
 
 #include <optional>
 
@@ -10,15 +10,12 @@ namespace morva {
 
 // The chosen server as a card that opens the server list: its flag (or a
 // globe in a diamond), its name, a line about the connection and a chevron.
-class ServerCard : public QAbstractButton {
+class ServerCard : public PressableButton {
     Q_OBJECT
 
 public:
-    static constexpr int kPadding = 14;
-    static constexpr int kBadgeSize = 44;
-    static constexpr int kFlagSize = 30;
-    static constexpr int kBadgeToText = 14;
-    static constexpr int kChevronSize = 22;
+    // Where the badge (the flag or the globe) is drawn.
+    QRect badgeRect() const;
 
     explicit ServerCard(QWidget *parent = nullptr);
 
@@ -33,17 +30,14 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paintContent(QPainter &painter, const QRect &dirty) override;
     void changeEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void _name();
 
     VpnState m_state = VpnState::disconnected;
     std::optional<QString> m_server;
-    bool m_keyboardFocus = false;
 };
 
 } // namespace morva

@@ -2,8 +2,8 @@
 
 #include "ui/l10n/app_localizations.h"
 #include "ui/screens/home/card_painting.h"
+#include "ui/theme/app_theme.h"
 #include "ui/theme/theme_context.h"
-#include "ui/theme/theme_fonts.h"
 
 #include <QEvent>
 
@@ -11,14 +11,14 @@ namespace morva {
 
 namespace {
 
-QFont valueFont()
+QFont valueFont(const QWidget *widget)
 {
-    return themeFont(14, 600);
+    return appTheme(widget)->font(TextRole::LabelLarge);
 }
 
-QFont labelFont()
+QFont labelFont(const QWidget *widget)
 {
-    return themeFont(11, 400);
+    return appTheme(widget)->font(TextRole::Micro);
 }
 
 } // namespace
@@ -81,13 +81,13 @@ void _StatTile::paintEvent(QPaintEvent *)
     y += kIconSize + kIconToValue;
 
     const QRect inner(4, 0, width() - 8, 0);
-    painter.setFont(valueFont());
+    painter.setFont(valueFont(this));
     painter.setPen(palette.textPrimary);
     painter.drawText(QRect(inner.left(), y, inner.width(), kValueHeight), Qt::AlignCenter | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(m_value, Qt::ElideRight, inner.width()));
     y += kValueHeight + kValueToLabel;
 
-    painter.setFont(labelFont());
+    painter.setFont(labelFont(this));
     painter.setPen(palette.textMuted);
     painter.drawText(QRect(inner.left(), y, inner.width(), kLabelHeight), Qt::AlignCenter | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(label(), Qt::ElideRight, inner.width()));

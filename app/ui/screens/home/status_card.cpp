@@ -8,9 +8,9 @@
 #include "ui/screens/home/card_painting.h"
 #include "ui/screens/home/connection_look.h"
 #include "ui/screens/home/server_display.h"
+#include "ui/theme/app_theme.h"
 #include "ui/theme/icon.h"
 #include "ui/theme/theme_context.h"
-#include "ui/theme/theme_fonts.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -25,24 +25,24 @@ namespace {
 constexpr int kIconToCaption = 8;
 constexpr int kCaptionToValue = 12;
 
-QFont statusFont()
+QFont statusFont(const QWidget *widget)
 {
-    return themeFont(15, 600);
+    return appTheme(widget)->font(TextRole::CardTitle);
 }
 
-QFont durationFont()
+QFont durationFont(const QWidget *widget)
 {
-    return themeFont(13, 500);
+    return appTheme(widget)->font(TextRole::CaptionMedium);
 }
 
-QFont captionFont()
+QFont captionFont(const QWidget *widget)
 {
-    return themeFont(11, 400);
+    return appTheme(widget)->font(TextRole::Micro);
 }
 
-QFont serverFont()
+QFont serverFont(const QWidget *widget)
 {
-    return themeFont(13, 500);
+    return appTheme(widget)->font(TextRole::CaptionMedium);
 }
 
 const QEasingCurve &easeInOut()
@@ -139,7 +139,9 @@ QString StatusCard::serverText() const
 
 QColor StatusCard::_targetOutline() const
 {
-    return m_state == VpnState::connected ? withOpacity(accent::violet, kConnectedOutlineOpacity) : colors(this).border;
+    if (m_state != VpnState::connected)
+        return colors(this).border;
+    return replaceAlpha(accent::violet, kConnectedOutlineOpacity);
 }
 
 QColor StatusCard::outlineColour() const
@@ -153,7 +155,7 @@ QRect StatusCard::durationRect() const
 {
     if (m_duration.isEmpty())
         return {};
-    const int textWidth = QFontMetrics(durationFont()).horizontalAdvance(m_duration) + 2;
+    const int textWidth = QFontMetrics(durationFont(this)).horizontalAdvance(m_duration) + 2;
     return QRect(width() - kPaddingHorizontal - textWidth, kPaddingVertical, textWidth, kRowHeight);
 }
 
@@ -205,14 +207,14 @@ void StatusCard::paintEvent(QPaintEvent *)
     int textRight = row.right();
     if (!m_duration.isEmpty()) {
         const QRect duration = durationRect();
-        painter.setFont(durationFont());
+        painter.setFont(durationFont(this));
         painter.setPen(palette.textSecondary);
         painter.drawText(duration, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, m_duration);
         textRight = duration.left() - kDotGap;
     }
     const QRect text(row.left() + kDotSize + kDotGap, row.top(), textRight - row.left() - kDotSize - kDotGap + 1,
                      kRowHeight);
-    painter.setFont(statusFont());
+    painter.setFont(statusFont(this));
     painter.setPen(look.textColour);
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(look.text, Qt::ElideRight, text.width()));
@@ -225,7 +227,7 @@ void StatusCard::paintEvent(QPaintEvent *)
     paintIcon(painter, IconName::Server, icon, palette.textMuted);
 
     const QString caption = l10n.homeStatusServerCaption();
-    painter.setFont(captionFont());
+    painter.setFont(captionFont(this));
     painter.setPen(palette.textMuted);
     const int captionLeft = int(icon.right()) + kIconToCaption;
     const int captionWidth = painter.fontMetrics().horizontalAdvance(caption) + 1;
@@ -234,7 +236,7 @@ void StatusCard::paintEvent(QPaintEvent *)
 
     const int valueLeft = captionLeft + captionWidth + kCaptionToValue;
     const QRect value(valueLeft, server.top(), server.right() - valueLeft + 1, server.height());
-    painter.setFont(serverFont());
+    painter.setFont(serverFont(this));
     painter.setPen(palette.textPrimary);
     painter.drawText(value, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(serverText(), Qt::ElideRight, value.width()));

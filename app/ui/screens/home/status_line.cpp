@@ -3,8 +3,8 @@
 #include "ui/l10n/app_localizations.h"
 #include "ui/screens/home/connection_look.h"
 #include "ui/screens/home/server_display.h"
+#include "ui/theme/app_theme.h"
 #include "ui/theme/theme_context.h"
-#include "ui/theme/theme_fonts.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -13,14 +13,9 @@ namespace morva {
 
 namespace {
 
-QFont lineFont(int weight)
+QFont serverFont(const QWidget *widget)
 {
-    return themeFont(16, weight);
-}
-
-QFont serverFont()
-{
-    return themeFont(13, 500);
+    return appTheme(widget)->font(TextRole::CaptionMedium);
 }
 
 } // namespace
@@ -86,7 +81,7 @@ void StatusLine::paintEvent(QPaintEvent *)
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(lineFont(look.weight));
+    painter.setFont(appTheme(this)->font(look.textRole));
     const QFontMetrics metrics = painter.fontMetrics();
     const int available = width() - (look.icon ? kIconSize + kIconToText : 0);
     const QString text = metrics.elidedText(look.text, Qt::ElideRight, available);
@@ -103,7 +98,7 @@ void StatusLine::paintEvent(QPaintEvent *)
 
     if (!look.showsServer)
         return;
-    painter.setFont(serverFont());
+    painter.setFont(serverFont(this));
     painter.setPen(palette.textSecondary);
     const QRect server(0, kRowHeight + kRowToServer, width(), kServerHeight);
     painter.drawText(server, Qt::AlignCenter | Qt::TextSingleLine,

@@ -1,15 +1,15 @@
 #include "ui/screens/login/login_screen.h"
 
-#include "providers/url_launcher.h"
 #include "providers/auth_provider.h"
 #include "providers/root_scope.h"
 #include "providers/settings_provider.h"
+#include "providers/url_launcher.h"
 #include "providers/vpn_provider.h"
 #include "ui/app/router.h"
 #include "ui/app/screen_table.h"
 #include "ui/controls/animated_brand_mark.h"
 #include "ui/controls/app_alert.h"
-#include "ui/controls/busy_button.h"
+#include "ui/controls/filled_button.h"
 #include "ui/controls/form_text_field.h"
 #include "ui/controls/language_switcher.h"
 #include "ui/controls/link_button.h"
@@ -22,7 +22,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -54,8 +53,8 @@ LoginScreen::LoginScreen(const ScreenContext &context, QWidget *parent, Animatio
     , m_subtitle(new ThemedLabel(TextRole::BodyMedium))
     , m_email(new FormTextField(IconName::EmailOutline))
     , m_password(new FormTextField(IconName::LockOutline, FormTextField::Kind::password))
-    , m_forgot(new QPushButton)
-    , m_submit(new BusyButton(nullptr, ticker))
+    , m_forgot(new LinkButton(nullptr, LinkButton::Look::text))
+    , m_submit(new FilledButton(nullptr, ticker))
     , m_noAccount(new ThemedLabel(TextRole::BodyMedium))
     , m_createAccount(new LinkButton)
     , m_switcher(new LanguageSwitcher(*m_settings, layer()))
@@ -68,8 +67,6 @@ LoginScreen::LoginScreen(const ScreenContext &context, QWidget *parent, Animatio
     password->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoAutoUppercase
                                   | Qt::ImhNoPredictiveText);
 
-    theme::setVariant(m_forgot, theme::kTextButton);
-    m_forgot->setCursor(Qt::PointingHandCursor);
     m_submit->setFixedHeight(kMainButtonHeight);
 
     QVBoxLayout *rows = column();
@@ -97,8 +94,8 @@ LoginScreen::LoginScreen(const ScreenContext &context, QWidget *parent, Animatio
     // Enter in the e-mail field moves on; in the password field it signs in.
     connect(email, &QLineEdit::returnPressed, this, [this] { m_password->input()->setFocus(Qt::OtherFocusReason); });
     connect(password, &QLineEdit::returnPressed, this, &LoginScreen::startLogin);
-    connect(m_submit, &QPushButton::clicked, this, &LoginScreen::startLogin);
-    connect(m_forgot, &QPushButton::clicked, this, &LoginScreen::handleForgotPassword);
+    connect(m_submit, &QAbstractButton::clicked, this, &LoginScreen::startLogin);
+    connect(m_forgot, &QAbstractButton::clicked, this, &LoginScreen::handleForgotPassword);
     connect(m_createAccount, &LinkButton::clicked, this, [this] {
         if (m_auth && !m_auth->isLoading())
             m_router.go(QStringLiteral("/register"));

@@ -6,13 +6,11 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 
-class QPushButton;
-
 namespace morva {
 
 class AnimatedBrandMark;
 class AuthProvider;
-class BusyButton;
+class FilledButton;
 class FormTextField;
 class LanguageSwitcher;
 class LinkButton;
@@ -61,8 +59,8 @@ public:
     FormTextField *passwordField() const { return m_password; }
     // Null until the code step.
     FormTextField *codeField() const { return m_code; }
-    QPushButton *forgotPasswordButton() const { return m_forgot; }
-    BusyButton *mainButton() const { return m_submit; }
+    LinkButton *forgotPasswordButton() const { return m_forgot; }
+    FilledButton *mainButton() const { return m_submit; }
     LinkButton *createAccountLink() const { return m_createAccount; }
     LanguageSwitcher *languageSwitcher() const { return m_switcher; }
     AnimatedBrandMark *brandMark() const { return m_mark; }
@@ -89,8 +87,8 @@ private:
     FormTextField *m_email;
     FormTextField *m_password;
     FormTextField *m_code = nullptr;
-    QPushButton *m_forgot;
-    BusyButton *m_submit;
+    LinkButton *m_forgot;
+    FilledButton *m_submit;
     ThemedLabel *m_noAccount;
     LinkButton *m_createAccount;
     LanguageSwitcher *m_switcher;

@@ -7,7 +7,7 @@
 #include "ui/app/screen_table.h"
 #include "ui/controls/animated_brand_mark.h"
 #include "ui/controls/app_alert.h"
-#include "ui/controls/busy_button.h"
+#include "ui/controls/filled_button.h"
 #include "ui/controls/form_text_field.h"
 #include "ui/controls/link_button.h"
 #include "ui/controls/themed_label.h"
@@ -44,7 +44,7 @@ RegisterScreen::RegisterScreen(const ScreenContext &context, QWidget *parent, An
     , m_email(new FormTextField(IconName::EmailOutline))
     , m_password(new FormTextField(IconName::LockOutline, FormTextField::Kind::password))
     , m_referral(new ReferralField(nullptr, ticker))
-    , m_submit(new BusyButton(nullptr, ticker))
+    , m_submit(new FilledButton(nullptr, ticker))
     , m_haveAccount(new ThemedLabel(TextRole::BodyMedium))
     , m_signIn(new LinkButton)
 {
@@ -87,7 +87,7 @@ RegisterScreen::RegisterScreen(const ScreenContext &context, QWidget *parent, An
     connect(fullName, &QLineEdit::returnPressed, this, [this] { m_email->input()->setFocus(Qt::OtherFocusReason); });
     connect(email, &QLineEdit::returnPressed, this, [this] { m_password->input()->setFocus(Qt::OtherFocusReason); });
     connect(password, &QLineEdit::returnPressed, this, &RegisterScreen::startRegister);
-    connect(m_submit, &QPushButton::clicked, this, &RegisterScreen::startRegister);
+    connect(m_submit, &QAbstractButton::clicked, this, &RegisterScreen::startRegister);
     connect(m_signIn, &LinkButton::clicked, this, [this] {
         if (m_auth && !m_auth->isLoading())
             m_router.go(QStringLiteral("/login"));

@@ -10,7 +10,7 @@ namespace morva {
 
 class AnimatedBrandMark;
 class AuthProvider;
-class BusyButton;
+class FilledButton;
 class FormTextField;
 class LinkButton;
 class ReferralField;
@@ -43,7 +43,7 @@ public:
     FormTextField *emailField() const { return m_email; }
     FormTextField *passwordField() const { return m_password; }
     ReferralField *referral() const { return m_referral; }
-    BusyButton *mainButton() const { return m_submit; }
+    FilledButton *mainButton() const { return m_submit; }
     LinkButton *signInLink() const { return m_signIn; }
     AnimatedBrandMark *brandMark() const { return m_mark; }
 
@@ -66,7 +66,7 @@ private:
     FormTextField *m_email;
     FormTextField *m_password;
     ReferralField *m_referral;
-    BusyButton *m_submit;
+    FilledButton *m_submit;
     ThemedLabel *m_haveAccount;
     LinkButton *m_signIn;
     FieldProblem m_fullNameProblem = FieldProblem::none;

@@ -1,8 +1,9 @@
 #include "ui/screens/servers/server_item.h"
 
 #include "ui/theme/app_colors.h"
+#include "ui/theme/app_theme.h"
 #include "ui/theme/icon.h"
-#include "ui/theme/theme_fonts.h"
+#include "ui/theme/theme_context.h"
 
 #include <QFontMetrics>
 #include <QHash>
@@ -38,9 +39,9 @@ QPixmap flagPixmap(const QString &flag, qreal ratio)
 
 } // namespace
 
-QFont ServerItem::labelFont() const
+QFont ServerItem::labelFont(const AppTheme &theme) const
 {
-    return themeFont(kLabelSize, selected ? 700 : 500);
+    return theme.font(selected ? TextRole::ServerNameSelected : TextRole::ServerName);
 }
 
 QFont ServerItem::flagFont()
@@ -68,8 +69,9 @@ QRect ServerItem::labelRect(const QRect &row) const
     return QRect(left, row.top(), qMax(0, right - left), row.height());
 }
 
-void ServerItem::paint(QPainter &painter, const QRect &row, const AppColors &colors) const
+void ServerItem::paint(QPainter &painter, const QRect &row, const AppTheme &theme) const
 {
+    const AppColors &colors = theme.colors();
     painter.save();
     const QRect slot(row.left() + kPaddingHorizontal, row.top() + (row.height() - kFlagSlot) / 2, kFlagSlot,
                      kFlagSlot);
@@ -82,7 +84,7 @@ void ServerItem::paint(QPainter &painter, const QRect &row, const AppColors &col
     }
 
     const QRect text = labelRect(row);
-    const QFont font = labelFont();
+    const QFont font = labelFont(theme);
     painter.setFont(font);
     painter.setPen(selected ? accent::violet : colors.textPrimary);
     const QString shown = QFontMetrics(font).elidedText(label, Qt::ElideRight, text.width());
@@ -90,7 +92,7 @@ void ServerItem::paint(QPainter &painter, const QRect &row, const AppColors &col
 
     if (!delayText.isEmpty()) {
         const QRect delay = delayRect(row);
-        const QFont delayFont = themeFont(kDelaySize, 600);
+        const QFont delayFont = theme.font(TextRole::CaptionStrong);
         painter.setFont(delayFont);
         painter.setPen(delayColour);
         painter.drawText(delay, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,

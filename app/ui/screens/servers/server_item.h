@@ -9,7 +9,7 @@ class QPainter;
 
 namespace morva {
 
-struct AppColors;
+class AppTheme;
 
 // One server row, left to right: the flag (a large emoji, or a muted globe
 // when the name gives no flag) in a square slot, the label on one line cut
@@ -23,11 +23,9 @@ struct ServerItem {
     static constexpr int kFlagFontSize = 26;
     static constexpr int kGlobeSize = 24;
     static constexpr int kSlotToLabel = 14;
-    static constexpr int kLabelSize = 15;
     static constexpr int kCheckSize = 22;
     static constexpr int kLabelToCheck = 12;
     static constexpr int kDelayWidth = 84;
-    static constexpr int kDelaySize = 13;
     static constexpr int kLabelToDelay = 8;
 
     QString label;  // remarkLabel of the name
@@ -37,13 +35,13 @@ struct ServerItem {
     QColor delayColour;
 
     // Paints the row into `row` (kHeight high).
-    void paint(QPainter &painter, const QRect &row, const AppColors &colors) const;
+    void paint(QPainter &painter, const QRect &row, const AppTheme &theme) const;
 
     // The label's rectangle inside `row`, after the flag slot and before the delay.
     QRect labelRect(const QRect &row) const;
     // The delay's rectangle: a fixed width before the check mark.
     QRect delayRect(const QRect &row) const;
-    QFont labelFont() const;
+    QFont labelFont(const AppTheme &theme) const;
     static QFont flagFont();
 };
 

@@ -6,8 +6,8 @@
 #include "ui/screens/servers/server_item.h"
 #include "ui/screens/servers/server_list_model.h"
 #include "ui/screens/servers/server_list_view.h"
+#include "ui/theme/app_theme.h"
 #include "ui/theme/theme_context.h"
-#include "ui/theme/theme_fonts.h"
 
 #include <QPainter>
 
@@ -43,7 +43,7 @@ void ServerListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const AppColors palette = colors(option.widget);
     if (isTitle(index)) {
         painter->save();
-        painter->setFont(themeFont(kTitleSize, kTitleWeight, kTitleLetterSpacing));
+        painter->setFont(appTheme(option.widget)->font(TextRole::ListHeading));
         painter->setPen(palette.textMuted);
         const QRect text = option.rect.adjusted(ServerItem::kPaddingHorizontal, 0, -ServerItem::kPaddingHorizontal,
                                                 -kTitleBottomPadding);
@@ -66,7 +66,7 @@ void ServerListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
                           index.data(ServerListModel::SelectedRole).toBool(),
                           delayText(AppLocalizations::of(option.widget), delay),
                           delayBandColour(delayBand(delay), palette)};
-    item.paint(*painter, row, palette);
+    item.paint(*painter, row, *appTheme(option.widget));
 }
 
 } // namespace morva

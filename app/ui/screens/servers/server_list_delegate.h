@@ -21,9 +21,6 @@ public:
     // row leaves that line empty.
     static constexpr int kRowHeight = ServerItem::kHeight + kRuleThickness;
     static constexpr int kTitleBottomPadding = 8;
-    static constexpr int kTitleSize = 12;
-    static constexpr int kTitleWeight = 600;
-    static constexpr double kTitleLetterSpacing = 0.8;
     static constexpr int kRuleInset = 20;
 
     using QAbstractItemDelegate::QAbstractItemDelegate;

@@ -1,6 +1,6 @@
 #include "ui/screens/servers/server_list_view.h"
 
-#include "ui/controls/pressable_button.h"
+#include "ui/controls/keyboard_focus.h"
 #include "ui/controls/slim_scroll_bar.h"
 #include "ui/screens/servers/server_list_delegate.h"
 
@@ -60,7 +60,7 @@ void ServerListView::mousePressEvent(QMouseEvent *event)
 
 void ServerListView::focusInEvent(QFocusEvent *event)
 {
-    setKeyboardFocus(isKeyboardFocusReason(event->reason()));
+    setKeyboardFocus(focusCameFromKeyboard(this, event->reason()));
     QListView::focusInEvent(event);
 }
 

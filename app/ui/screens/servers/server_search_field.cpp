@@ -2,6 +2,7 @@
 
 #include "ui/controls/pressable_button.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/icon.h"
 #include "ui/theme/theme_context.h"
 
@@ -16,7 +17,10 @@ namespace morva {
 
 namespace {
 
-constexpr double kStateLayerOpacity = 0.08;
+const ServerSearchFieldMetrics &sizes()
+{
+    return controlMetrics().serverSearchField;
+}
 
 QColor fieldIconColour(const QWidget *widget)
 {
@@ -31,32 +35,26 @@ public:
     {
         setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::ArrowCursor);
-        setFixedSize(ServerSearchField::kClearButtonSize, ServerSearchField::kClearButtonSize);
+        setFixedSize(sizes().clearButtonSize, sizes().clearButtonSize);
         retranslate();
     }
 
     void retranslate() { setAccessibleName(QCoreApplication::translate("QShortcut", "Clear")); }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintContent(QPainter &painter, const QRect &) override
     {
-        QPainter painter(this);
-        if (isDown() || showsKeyboardFocus()) {
-            QColor layer = colors(this).textPrimary;
-            layer.setAlphaF(float(kStateLayerOpacity));
-            painter.fillRect(rect(), layer);
-        }
-        const double size = ServerSearchField::kIconSize;
+        painter.fillRect(rect(), replaceAlpha(colors(this).textPrimary, stateLayerOpacity()));
+        const double size = sizes().iconSize;
         paintIcon(painter, IconName::Close,
                   QRectF((width() - size) / 2.0, (height() - size) / 2.0, size, size), fieldIconColour(this));
     }
-
 
     void changeEvent(QEvent *event) override
     {
         if (event->type() == QEvent::LanguageChange)
             retranslate();
-        QAbstractButton::changeEvent(event);
+        PressableButton::changeEvent(event);
     }
 
 private:
@@ -93,7 +91,8 @@ void ServerSearchField::syncClearButton()
     const bool shown = !text().isEmpty();
     // The padding of the style sheet already stands before the text; the
     // margins make room for the icons inside it.
-    setTextMargins(kIconSize + kIconToText, 0, shown ? kIconSize + kIconToText : 0, 0);
+    const int beside = sizes().iconSize + sizes().iconToText;
+    setTextMargins(beside, 0, shown ? beside : 0, 0);
     if (shown == m_clear->isVisibleTo(this))
         return;
     m_clear->setVisible(shown);
@@ -104,8 +103,8 @@ void ServerSearchField::placeClearButton()
 {
     // The icon's trailing edge lines up with the field's padding.
     const int iconRight = width() - padding();
-    const int inset = (kClearButtonSize - kIconSize) / 2;
-    m_clear->move(iconRight + inset - kClearButtonSize, (height() - kClearButtonSize) / 2);
+    const int inset = (sizes().clearButtonSize - sizes().iconSize) / 2;
+    m_clear->move(iconRight + inset - sizes().clearButtonSize, (height() - sizes().clearButtonSize) / 2);
 }
 
 void ServerSearchField::resizeEvent(QResizeEvent *event)
@@ -125,7 +124,7 @@ void ServerSearchField::paintEvent(QPaintEvent *event)
 {
     QLineEdit::paintEvent(event);
     QPainter painter(this);
-    const QRectF magnifier(padding(), (height() - kIconSize) / 2.0, kIconSize, kIconSize);
+    const QRectF magnifier(padding(), (height() - sizes().iconSize) / 2.0, sizes().iconSize, sizes().iconSize);
     paintIcon(painter, IconName::Magnify, magnifier, fieldIconColour(this));
 }
 

@@ -14,10 +14,6 @@ class ServerSearchField : public QLineEdit {
     Q_OBJECT
 
 public:
-    static constexpr int kIconSize = 20;
-    static constexpr int kIconToText = 12;
-    static constexpr int kClearButtonSize = 32;
-
     explicit ServerSearchField(QWidget *parent = nullptr);
 
     // The hint shown while empty; also the field's accessible name.

@@ -1,7 +1,7 @@
 #include "ui/screens/servers/servers_empty_state.h"
 
+#include "ui/theme/app_theme.h"
 #include "ui/theme/theme_context.h"
-#include "ui/theme/theme_fonts.h"
 
 #include <QPainter>
 
@@ -11,13 +11,13 @@ _ServersEmptyState::_ServersEmptyState(QWidget *parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
-    setFont(themeFont(kTextSize, 400));
+    setFont(appTheme(parent)->font(TextRole::BodyMedium));
 }
 
 void _ServersEmptyState::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setFont(themeFont(kTextSize, 400));
+    painter.setFont(appTheme(this)->font(TextRole::BodyMedium));
     painter.setPen(colors(this).textMuted);
     painter.drawText(rect().adjusted(kMarginHorizontal, 0, -kMarginHorizontal, 0),
                      Qt::AlignCenter | Qt::TextWordWrap, text());

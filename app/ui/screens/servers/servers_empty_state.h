@@ -12,7 +12,6 @@ class _ServersEmptyState : public QLabel {
 
 public:
     static constexpr int kMarginHorizontal = 32;
-    static constexpr int kTextSize = 14;
 
     explicit _ServersEmptyState(QWidget *parent = nullptr);
 

@@ -3,11 +3,10 @@
 #include "ui/controls/pressable_button.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/theme_context.h"
-#include "ui/theme/theme_fonts.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -16,47 +15,13 @@ namespace morva {
 
 namespace {
 
-// A segment is one choice of several: a radio button to assistive technology,
-// whose one action chooses it as a click does.
-class SegmentAccessible final : public QAccessibleWidget {
-public:
-    explicit SegmentAccessible(QAbstractButton *segment) : QAccessibleWidget(segment, QAccessible::RadioButton) {}
-
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Name)
-            return segment()->accessibleName();
-        return QAccessibleWidget::text(kind);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.checkable = true;
-        state.checked = segment()->isChecked();
-        return state;
-    }
-
-    QStringList actionNames() const override { return {pressAction()}; }
-
-    void doAction(const QString &name) override
-    {
-        if (name == pressAction() && segment()->isEnabled())
-            segment()->click();
-    }
-
-private:
-    QAbstractButton *segment() const { return static_cast<QAbstractButton *>(widget()); }
-};
-
 class SegmentButton final : public PressableButton {
 public:
     SegmentButton(const Segment &segment, QWidget *parent) : PressableButton(parent), m_segment(segment)
     {
         setCheckable(true);
-        setFocusPolicy(Qt::StrongFocus);
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
+        // One choice of several: a radio button to assistive technology.
+        setAccessibleRole(QAccessible::RadioButton);
         if (!segment.icon) {
             setText(segment.label);
             setAccessibleName(segment.label);
@@ -69,24 +34,21 @@ protected:
     // The owner decides what is selected.
     void nextCheckState() override {}
 
-    void paintEvent(QPaintEvent *) override
+    void paintContent(QPainter &painter, const QRect &) override
     {
         const AppColors palette = colors(this);
-        QPainter painter(this);
         if (isChecked())
-            painter.fillRect(rect(), withOpacity(accent::violet, SegmentedControl::kSelectedOpacity));
-        if (isDown() || showsKeyboardFocus())
-            painter.fillRect(rect(), withOpacity(palette.textSecondary, 0.12));
-        else if (underMouse())
-            painter.fillRect(rect(), withOpacity(palette.textSecondary, 0.08));
+            painter.fillRect(rect(),
+                             replaceAlpha(accent::violet, controlMetrics().segmentedControl.selectedOpacity));
+        painter.fillRect(rect(), replaceAlpha(palette.textSecondary, stateLayerOpacity()));
 
         if (m_segment.icon) {
-            const double size = SegmentedControl::kIconSize;
+            const double size = controlMetrics().segmentedControl.iconSize;
             paintIcon(painter, *m_segment.icon,
                       QRectF((width() - size) / 2.0, (height() - size) / 2.0, size, size), palette.textSecondary);
             return;
         }
-        painter.setFont(themeFont(14, 500));
+        painter.setFont(appTheme(this)->font(TextRole::TitleSmall));
         painter.setPen(palette.textSecondary);
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_segment.label);
     }
@@ -96,33 +58,17 @@ private:
     Segment m_segment;
 };
 
-QAccessibleInterface *segmentAccessible(const QString &, QObject *object)
-{
-    if (auto *segment = dynamic_cast<SegmentButton *>(object))
-        return new SegmentAccessible(segment);
-    return nullptr;
-}
-
-void installAccessibleFactory()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(segmentAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
 } // namespace
 
 SegmentedControl::SegmentedControl(const QList<Segment> &segments, QWidget *parent) : QWidget(parent)
 {
-    installAccessibleFactory();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    const SegmentedControlMetrics &sizes = controlMetrics().segmentedControl;
     QWidget *previous = nullptr;
     for (int i = 0; i < segments.size(); ++i) {
         auto *button = new SegmentButton(segments[i], this);
         // Segments share their one-pixel dividers; the outline stays outside them.
-        button->setGeometry(1 + i * (kSegmentWidth + 1), 1, kSegmentWidth, kHeight - 2);
+        button->setGeometry(1 + i * (sizes.segmentWidth + 1), 1, sizes.segmentWidth, sizes.height - 2);
         connect(button, &QAbstractButton::clicked, this, [this, button] { emit chosen(button->value()); });
         if (previous)
             setTabOrder(previous, button);
@@ -134,7 +80,8 @@ SegmentedControl::SegmentedControl(const QList<Segment> &segments, QWidget *pare
 QSize SegmentedControl::sizeHint() const
 {
     const int count = int(buttons().size());
-    return {1 + count * (kSegmentWidth + 1), kHeight};
+    const SegmentedControlMetrics &sizes = controlMetrics().segmentedControl;
+    return {1 + count * (sizes.segmentWidth + 1), sizes.height};
 }
 
 QList<QAbstractButton *> SegmentedControl::buttons() const
@@ -185,7 +132,7 @@ void SegmentedControl::paintEvent(QPaintEvent *)
     painter.fillRect(QRect(0, height() - 1, width(), 1), border);
     const int count = int(buttons().size());
     for (int i = 0; i <= count; ++i)
-        painter.fillRect(QRect(i * (kSegmentWidth + 1), 0, 1, height()), border);
+        painter.fillRect(QRect(i * (controlMetrics().segmentedControl.segmentWidth + 1), 0, 1, height()), border);
 }
 
 } // namespace morva

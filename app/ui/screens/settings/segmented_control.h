@@ -25,11 +25,6 @@ class SegmentedControl : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kSegmentWidth = 48;
-    static constexpr int kHeight = 40;
-    static constexpr int kIconSize = 18;
-    static constexpr double kSelectedOpacity = 0.16;
-
     explicit SegmentedControl(const QList<Segment> &segments, QWidget *parent = nullptr);
 
     // Selects the segment of `value`; none when no segment has it.

@@ -4,8 +4,8 @@
 #include "ui/formatters/letter_case.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/theme_context.h"
-#include "ui/theme/theme_fonts.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -17,26 +17,27 @@ namespace morva {
 
 namespace {
 
-constexpr int kTitleSize = 15;
-constexpr int kSubtitleSize = 12;
-constexpr double kPressedOpacity = 0.10;
-constexpr double kHoverOpacity = 0.04;
 constexpr std::chrono::milliseconds kFeedbackFade{250};
+
+const SettingRowMetrics &sizes()
+{
+    return controlMetrics().settingRow;
+}
 
 // Paints icon, title and subtitle in `area` (the row less its padding and trailing part).
 void paintLead(QPainter &painter, const QWidget *row, const QRect &area, IconName icon, const QColor &iconColour,
                const QString &title, const QString &subtitle)
 {
-    const QRectF iconRect(area.left(), area.top() + (area.height() - SettingRow::kIconSize) / 2.0,
-                          SettingRow::kIconSize, SettingRow::kIconSize);
+    const QRectF iconRect(area.left(), area.top() + (area.height() - sizes().iconSize) / 2.0,
+                          sizes().iconSize, sizes().iconSize);
     paintIcon(painter, icon, iconRect, iconColour);
 
-    const int textLeft = area.left() + SettingRow::kIconSize + SettingRow::kIconToTitle;
+    const int textLeft = area.left() + sizes().iconSize + sizes().iconToTitle;
     const int textWidth = qMax(0, area.right() + 1 - textLeft);
     const std::shared_ptr<const AppTheme> theme = appTheme(row);
     const QColor titleColour = theme->components().listRow.text;
 
-    const QFont titleFont = themeFont(kTitleSize, 400);
+    const QFont titleFont = theme->font(TextRole::RowTitle);
     const QFontMetrics titleMetrics(titleFont);
     painter.setFont(titleFont);
     painter.setPen(titleColour);
@@ -45,7 +46,7 @@ void paintLead(QPainter &painter, const QWidget *row, const QRect &area, IconNam
                          titleMetrics.elidedText(title, Qt::ElideRight, textWidth));
         return;
     }
-    const QFont subtitleFont = themeFont(kSubtitleSize, 400);
+    const QFont subtitleFont = theme->font(TextRole::BodySmall);
     const QFontMetrics subtitleMetrics(subtitleFont);
     const int block = titleMetrics.height() + 2 + subtitleMetrics.height();
     const int top = area.top() + (area.height() - block) / 2;
@@ -59,7 +60,7 @@ void paintLead(QPainter &painter, const QWidget *row, const QRect &area, IconNam
 
 } // namespace
 
-SectionTitle::SectionTitle(QWidget *parent) : ThemedLabel(themeFont(12, 600, 1.0), tone::muted(), parent)
+SectionTitle::SectionTitle(QWidget *parent) : ThemedLabel(TextRole::SectionHeading, tone::muted(), parent)
 {
     setContentsMargins(20, 16, 20, 8);
 }
@@ -79,14 +80,15 @@ SectionDivider::SectionDivider(QWidget *parent) : QWidget(parent)
 void SectionDivider::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(QRect(kInset, 0, qMax(0, width() - 2 * kInset), 1), colors(this).border);
+    const int inset = sizes().dividerInset;
+    painter.fillRect(QRect(inset, 0, qMax(0, width() - 2 * inset), 1), colors(this).border);
 }
 
 SettingRow::SettingRow(RowLead lead, QWidget *trailing, QWidget *parent)
     : QWidget(parent), m_lead(std::move(lead)), m_trailing(trailing)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(m_lead.subtitle.isEmpty() ? kHeight : kHeightWithSubtitle);
+    setFixedHeight(m_lead.subtitle.isEmpty() ? sizes().height : sizes().heightWithSubtitle);
     if (m_trailing)
         m_trailing->setParent(this);
     nameForAssistiveTechnology();
@@ -116,7 +118,7 @@ void SettingRow::setSubtitle(const QString &subtitle)
         return;
     m_lead.subtitle = subtitle;
     nameForAssistiveTechnology();
-    setFixedHeight(m_lead.subtitle.isEmpty() ? kHeight : kHeightWithSubtitle);
+    setFixedHeight(m_lead.subtitle.isEmpty() ? sizes().height : sizes().heightWithSubtitle);
     update();
 }
 
@@ -125,7 +127,7 @@ void SettingRow::place()
     if (!m_trailing)
         return;
     const QSize size = m_trailing->sizeHint();
-    m_trailing->setGeometry(width() - kPaddingHorizontal - size.width(), (height() - size.height()) / 2,
+    m_trailing->setGeometry(width() - sizes().paddingHorizontal - size.width(), (height() - size.height()) / 2,
                             size.width(), size.height());
 }
 
@@ -137,21 +139,18 @@ void SettingRow::resizeEvent(QResizeEvent *)
 void SettingRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    int right = width() - kPaddingHorizontal;
+    int right = width() - sizes().paddingHorizontal;
     if (m_trailing)
-        right -= m_trailing->sizeHint().width() + kTitleToTrailing;
-    const QRect area(kPaddingHorizontal, 0, qMax(0, right - kPaddingHorizontal), height());
+        right -= m_trailing->sizeHint().width() + sizes().titleToTrailing;
+    const QRect area(sizes().paddingHorizontal, 0, qMax(0, right - sizes().paddingHorizontal), height());
     paintLead(painter, this, area, m_lead.icon, m_lead.iconColour(this), m_lead.title, m_lead.subtitle);
 }
 
 ActionRow::ActionRow(IconName icon, QWidget *parent)
     : PressableButton(parent), m_icon(icon), m_fade(new Animation(kFeedbackFade, Animation::Repeat::Once, this))
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(SettingRow::kHeight);
+    setFixedHeight(sizes().height);
     connect(m_fade, &Animation::valueChanged, this, qOverload<>(&QWidget::update));
     connect(this, &QAbstractButton::released, this, [this] {
         if (!animationsDisabled(this))
@@ -178,26 +177,22 @@ double ActionRow::feedback() const
 
 QSize ActionRow::sizeHint() const
 {
-    return {200, SettingRow::kHeight};
+    return {200, sizes().height};
 }
 
-void ActionRow::paintEvent(QPaintEvent *)
+void ActionRow::paintContent(QPainter &painter, const QRect &)
 {
-    const AppColors palette = colors(this);
-    QPainter painter(this);
-    double layer = kPressedOpacity * feedback();
-    if (showsKeyboardFocus())
-        layer = qMax(layer, kPressedOpacity);
-    else if (underMouse())
-        layer = qMax(layer, kHoverOpacity);
-    if (layer > 0)
-        painter.fillRect(rect(), withOpacity(palette.textPrimary, layer));
+    const auto theme = appTheme(this);
+    const AppColors &palette = theme->colors();
+    // The press fades out after the release instead of vanishing.
+    const double layer = qMax(theme->components().stateLayer.pressed * feedback(), stateLayerOpacity());
+    painter.fillRect(rect(), replaceAlpha(palette.textPrimary, layer));
 
-    const int padding = SettingRow::kPaddingHorizontal;
-    const QRectF chevron(width() - padding - kChevronSize, (height() - kChevronSize) / 2.0, kChevronSize,
-                         kChevronSize);
+    const int padding = sizes().paddingHorizontal;
+    const double chevronSize = sizes().chevronSize;
+    const QRectF chevron(width() - padding - chevronSize, (height() - chevronSize) / 2.0, chevronSize, chevronSize);
     paintIcon(painter, IconName::ChevronRight, chevron, palette.textMuted);
-    const int right = int(chevron.left()) - SettingRow::kTitleToTrailing;
+    const int right = int(chevron.left()) - sizes().titleToTrailing;
     paintLead(painter, this, QRect(padding, 0, qMax(0, right - padding), height()), m_icon,
               appTheme(this)->components().listRow.icon, text(), QString());
 }

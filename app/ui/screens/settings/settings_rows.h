@@ -28,8 +28,6 @@ class SectionDivider : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kInset = 20;
-
     explicit SectionDivider(QWidget *parent = nullptr);
 
 protected:
@@ -51,13 +49,6 @@ class SettingRow : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kPaddingHorizontal = 20;
-    static constexpr int kIconSize = 24;
-    static constexpr int kIconToTitle = 16;
-    static constexpr int kTitleToTrailing = 16;
-    static constexpr int kHeight = 56;
-    static constexpr int kHeightWithSubtitle = 72;
-
     SettingRow(RowLead lead, QWidget *trailing, QWidget *parent = nullptr);
 
     void setTitle(const QString &title);
@@ -83,8 +74,6 @@ class ActionRow : public PressableButton {
     Q_OBJECT
 
 public:
-    static constexpr int kChevronSize = 24;
-
     ActionRow(IconName icon, QWidget *parent = nullptr);
 
     void setTitle(const QString &title);
@@ -94,7 +83,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paintContent(QPainter &painter, const QRect &dirty) override;
     // Enter and Return press the row with its touch feedback.
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -11,7 +11,8 @@
 #include "ui/screens/settings/segmented_control.h"
 #include "ui/screens/settings/settings_rows.h"
 #include "ui/theme/app_colors.h"
-#include "ui/theme/theme_fonts.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/theme_context.h"
 #include "ui/theme/theme_selectors.h"
 
 #include <QCheckBox>
@@ -96,7 +97,7 @@ SettingsScreen::SettingsScreen(ScreenContext &context, QWidget *parent)
     m_autoConnect = new QCheckBox;
     theme::setVariant(m_autoConnect, theme::kSwitch);
     m_autoConnect->setFocusPolicy(Qt::StrongFocus);
-    m_version = new ThemedLabel(themeFont(14, 400), tone::muted());
+    m_version = new ThemedLabel(TextRole::BodyMedium, tone::muted());
     m_version->setText(QString::fromLatin1(build_settings::kVersion));
     m_version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
