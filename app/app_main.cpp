@@ -2,6 +2,7 @@
 
 #include "config/build_settings.h"
 #include "platform/platform_services.h"
+#include "platform/system_events/system_watchers.h"
 #include "providers/auth_provider.h"
 #include "providers/delay_provider.h"
 #include "providers/settings_provider.h"
@@ -48,6 +49,8 @@ struct AppMain::Services {
     std::unique_ptr<VpnEngineDesktop> engine;
     std::unique_ptr<DelayTester> delayTester;
     QtScheduler scheduler;
+    std::unique_ptr<SleepWatcher> sleep;
+    std::unique_ptr<NetworkWatcher> network;
 };
 
 AppMain::AppMain(PlatformServices &platform, AppMainOptions options)
@@ -101,6 +104,9 @@ QCoro::Task<> AppMain::run()
     services.subscriptions = std::make_unique<SubscriptionService>(*services.identity);
     services.helper = std::make_unique<HelperClient>(m_options.helperSocketPath);
     services.engine = std::make_unique<VpnEngineDesktop>(*services.helper);
+    services.sleep = makeSleepWatcher();
+    services.network = makeNetworkWatcher();
+    services.engine->watchSystem(services.sleep.get(), services.network.get());
 
     m_scope.registerFactory<AuthProvider>([&services] {
         const DemoAccount demo{QString::fromUtf8(build_settings::kDemoEmail),

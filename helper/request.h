@@ -12,7 +12,9 @@
 //   "KILLSWITCH ON" | "KILLSWITCH OFF" LF     "OK" LF | "ERR <code>" LF
 //   "PROBE" LF                                "OK <milliseconds>" LF | "ERR <code>" LF
 //
-// STOP is a deliberate disconnect: it also takes the kill switch away.
+// STOP is a deliberate disconnect: it also takes the kill switch away. START while a
+// tunnel runs stops its sing-box and starts one on the new document (the client
+// restores a lost tunnel so); the kill switch is left as it is.
 //
 // Error codes: unauthorized (sent before anything is read), no_command,
 // unknown_verb, bad_length, short_read, bad_outbound, outbound_type, write_config,

@@ -8,7 +8,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 out="$root/.deps/sing-box"
 stamp="$out/stamp"
-wanted="$SINGBOX_VERSION $SINGBOX_TAGS"
+# Position-independent, so the kernel can place it anywhere (ASLR), as distributions build Go programs.
+buildmode=pie
+wanted="$SINGBOX_VERSION $SINGBOX_TAGS $buildmode"
 if [ -x "$out/sing-box" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$wanted" ]; then
   echo "sing-box $SINGBOX_VERSION is built: $out/sing-box"
   exit 0
@@ -30,7 +32,7 @@ fi
 echo "Building sing-box $SINGBOX_VERSION ($SINGBOX_TAGS) with $("$go" version)"
 mkdir -p "$out"
 rm -f "$stamp"
-GOBIN="$out" GOFLAGS=-buildvcs=false "$go" install -trimpath \
+GOBIN="$out" GOFLAGS=-buildvcs=false "$go" install -trimpath -buildmode=$buildmode \
   -ldflags "-s -w -X github.com/sagernet/sing-box/constant.Version=${SINGBOX_VERSION#v}" \
   -tags "$SINGBOX_TAGS" "github.com/sagernet/sing-box/cmd/sing-box@$SINGBOX_VERSION"
 echo "$wanted" > "$stamp"

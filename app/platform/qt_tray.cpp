@@ -73,6 +73,12 @@ void QtTray::setContextMenu(const QList<TrayMenuItem> &items)
     }
 }
 
+void QtTray::setToolTip(const QString &text)
+{
+    if (QSystemTrayIcon *trayIcon = icon())
+        trayIcon->setToolTip(text);
+}
+
 void QtTray::popUpContextMenu()
 {
     // Some trays open the menu themselves on a right click.

@@ -21,6 +21,7 @@ public:
     bool isAvailable() const override;
     void setIcon(const QString &asset, bool isTemplate) override;
     void setContextMenu(const QList<TrayMenuItem> &items) override;
+    void setToolTip(const QString &text) override;
     void popUpContextMenu() override;
     void destroy() override;
 

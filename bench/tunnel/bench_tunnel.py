@@ -11,12 +11,18 @@
 - time from `morvavpn-cli connect` to its answer and to the first HTTP answer through
   the tunnel, and the floor: sing-box started by hand on the same document until the
   first answer;
-- CPU used by sing-box and the daemon over 30 s of an idle tunnel.
+- what staying connected costs: CPU of the client (`morvavpn-cli connect --stay`, the
+  engine the window uses, with its traffic reading and health probe), the daemon and
+  sing-box over 60 s of an idle tunnel; and throughput and round-trip time with the kill
+  switch's firewall on against off, on the same tunnel, alternating.
+
+`--only cost` measures the last part alone.
 """
 
 import argparse
 import json
 import os
+import statistics
 import subprocess
 import sys
 import time
@@ -86,9 +92,51 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+IDLE_SECONDS = 60
+
+
+def staying_client(world, link):
+    """morvavpn-cli connect --stay, once it says connected."""
+    client = world.net.start(world.net.client, [world.cli, "connect", link, "--stay", "--socket", world.socket],
+                             world.log("stay"))
+    wait_until(lambda: "connected" in client.log().splitlines(), "the staying client to connect", timeout=60)
+    return client
+
+
+def measure_cost(world, seconds, rounds):
+    link = world.links["shadowsocks-2022"]
+    client = staying_client(world, link)
+    pids = {"client": client.process.pid, "daemon": world.daemon.process.pid, "sing-box": world.singbox_pid()}
+    before = {name: cpu_seconds(pid) for name, pid in pids.items()}
+    time.sleep(IDLE_SECONDS)
+    used = {name: cpu_seconds(pid) - before[name] for name, pid in pids.items()}
+    print(f"idle tunnel, CPU over {IDLE_SECONDS} s: " + ", ".join(
+        f"{name} {used[name]:.2f} s ({100 * used[name] / IDLE_SECONDS:.2f} % of a core)" for name in pids))
+
+    # Both with the same tunnel; the daemon's firewall goes on and off in between, in
+    # alternation, so that a drift of the machine's load falls on both alike.
+    figures = {"off": [], "on": []}
+    for _ in range(rounds):
+        for state in ("off", "on"):
+            world.cli_run("killswitch", state)
+            figures[state].append((iperf_bits(world, testnet.TARGET_ADDR, IPERF_PORT, seconds), rtt(world)[0]))
+    client.process.terminate()
+    client.process.wait(timeout=60)
+    for state in ("off", "on"):
+        bits = [b for b, _ in figures[state]]
+        rtts = [r for _, r in figures[state]]
+        print(f"kill switch {state:3}: throughput median {statistics.median(bits) / 1e9:.2f} Gbit/s "
+              f"(runs {', '.join(f'{b / 1e9:.2f}' for b in bits)}), rtt median {statistics.median(rtts):.0f} µs "
+              f"(runs {', '.join(f'{r:.0f}' for r in rtts)})")
+    off, on = (statistics.median(b for b, _ in figures[s]) for s in ("off", "on"))
+    print(f"kill switch on/off throughput: {on / off:.3f}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--seconds", type=int, default=10, help="length of each iperf3 transfer")
+    parser.add_argument("--only", choices=["cost"], help="measure only this part")
+    parser.add_argument("--rounds", type=int, default=3, help="kill switch off/on pairs of transfers")
     args = parser.parse_args()
     if os.geteuid() != 0:
         sys.exit("the test network needs root")
@@ -98,6 +146,9 @@ def main():
         net.start(net.target, ["iperf3", "-s", "-B", testnet.TARGET_ADDR, "-p", str(IPERF_PORT)], world.log("iperf3"))
         wait_until(lambda: world.probe("tcp", testnet.TARGET_ADDR, str(IPERF_PORT), ns=net.server,
                                        check=False).returncode == 0, "iperf3")
+        if args.only == "cost":
+            measure_cost(world, args.seconds, args.rounds)
+            return
         with world.direct_path():
             bare_bits = iperf_bits(world, testnet.TARGET_ADDR, IPERF_PORT, args.seconds)
             bare_rtt = rtt(world)
@@ -126,11 +177,6 @@ def main():
         print(f"connect: morvavpn-cli answered after {command_took[0]:.2f} s; first HTTP answer through the tunnel"
               f" {through:.2f} s after the command started")
 
-        pids = {"sing-box": world.singbox_pid(), "daemon": world.daemon.process.pid}
-        before = {name: cpu_seconds(pid) for name, pid in pids.items()}
-        time.sleep(30)
-        print("idle tunnel, CPU over 30 s: " + ", ".join(
-            f"{name} {cpu_seconds(pid) - before[name]:.2f} s" for name, pid in pids.items()))
         world.cli_run("disconnect")
 
         # The floor: sing-box itself on the same document, started by hand.
@@ -142,6 +188,8 @@ def main():
         singbox[0].close()
         wait_until(lambda: net.client.run("ip", "link", "show", TUN, check=False).returncode != 0, "the tunnel to go")
         print(f"floor: sing-box started by hand answered through the tunnel after {floor:.2f} s")
+
+        measure_cost(world, args.seconds, args.rounds)
 
 
 if __name__ == "__main__":

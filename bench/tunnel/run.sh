@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the tunnel bench against a build folder: bench/tunnel/run.sh build/ci [--seconds N]
+# Runs the tunnel bench against a build folder: bench/tunnel/run.sh build/ci [--seconds N] [--only cost] [--rounds N]
 # (after building morvavpn-cli and e2e-helper there). Needs root.
 set -eu
 build=$(cd "${1:?usage: run.sh BUILD_DIR [--seconds N]}" && pwd)

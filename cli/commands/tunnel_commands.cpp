@@ -3,8 +3,10 @@
 #include "commands/commands.h"
 
 #include "cli_io.h"
+#include "platform/system_events/system_watchers.h"
 #include "services/engine/helper_client.h"
 #include "services/engine/vpn_engine_desktop.h"
+#include "stop_signals.h"
 #include "utils/task_outcome.h"
 
 #include <QCommandLineParser>
@@ -122,11 +124,62 @@ int runKillSwitch(const Command &command, const QStringList &arguments)
     return *reply == QLatin1String("OK") ? kSuccess : kFailure;
 }
 
+// Stops the tunnel and prints "disconnected", or the error; the exit status.
+int disconnectPrinting(VpnEngineApi &engine)
+{
+    OutcomeWatcher outcome(engine, {EngineState::disconnected, EngineState::error});
+    if (!runPrintingFailure(engine.disconnect()))
+        return kFailure;
+    if (outcome.wait() == EngineState::error) {
+        printOut("error tunnel_still_running");
+        return kFailure;
+    }
+    printOut("disconnected");
+    return kSuccess;
+}
+
+// The word a state is printed as while staying connected; an error adds the
+// engine's reason when it gave one.
+QByteArray stateLine(const EngineStatus &record)
+{
+    QByteArray line = stateName(record.state);
+    if (record.state == EngineState::error && !record.failure.isEmpty())
+        line += ' ' + record.failure.toUtf8();
+    return line;
+}
+
+// After "connected": keeps the tunnel up, restoring it after a wake-up, a change
+// of network or a failed probe, prints every change of state as one line, and on
+// SIGINT or SIGTERM disconnects and ends.
+int stayConnected(VpnEngineDesktop &engine)
+{
+    const std::unique_ptr<SleepWatcher> sleep = makeSleepWatcher();
+    const std::unique_ptr<NetworkWatcher> network = makeNetworkWatcher();
+    engine.watchSystem(sleep.get(), network.get());
+
+    QEventLoop loop;
+    EngineState last = EngineState::connected;
+    const QMetaObject::Connection printing =
+        QObject::connect(&engine, &VpnEngineApi::statusStream, &loop, [&last](const EngineStatus &record) {
+            if (record.state == last)
+                return;
+            last = record.state;
+            printOut(stateLine(record));
+        });
+    StopSignals stop;
+    QObject::connect(&stop, &StopSignals::requested, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(printing);
+    return disconnectPrinting(engine);
+}
+
 int runConnect(const Command &command, const QStringList &arguments)
 {
     QCommandLineParser parser;
     addSocketOption(parser);
     addProfileOptions(parser);
+    parser.addOption(QCommandLineOption(QStringLiteral("stay")));
+    parser.addOption(QCommandLineOption(QStringLiteral("killswitch")));
     if (const auto status = parseArguments(parser, command, arguments))
         return *status;
     const std::variant<VpnProfile, int> read = readProfile(parser, command);
@@ -135,6 +188,7 @@ int runConnect(const Command &command, const QStringList &arguments)
 
     HelperClient helper(parser.value(QStringLiteral("socket")));
     VpnEngineDesktop engine(helper);
+    engine.setKillSwitch(parser.isSet(QStringLiteral("killswitch")));
     OutcomeWatcher outcome(engine, {EngineState::connected, EngineState::error});
 
     const std::optional<bool> permitted = runPrintingFailure(engine.requestPermission());
@@ -156,6 +210,8 @@ int runConnect(const Command &command, const QStringList &arguments)
         return kFailure;
     }
     printOut("connected");
+    if (parser.isSet(QStringLiteral("stay")))
+        return stayConnected(engine);
     return kSuccess;
 }
 
@@ -166,15 +222,7 @@ int runDisconnect(const Command &command, const QStringList &arguments)
         return *status;
     HelperClient helper(std::get<QString>(socket));
     VpnEngineDesktop engine(helper);
-    OutcomeWatcher outcome(engine, {EngineState::disconnected, EngineState::error});
-    if (!runPrintingFailure(engine.disconnect()))
-        return kFailure;
-    if (outcome.wait() == EngineState::error) {
-        printOut("error tunnel_still_running");
-        return kFailure;
-    }
-    printOut("disconnected");
-    return kSuccess;
+    return disconnectPrinting(engine);
 }
 
 } // namespace
@@ -201,9 +249,13 @@ Command killSwitchCommand()
 
 Command connectCommand()
 {
-    return makeCommand(QStringLiteral("connect"), QStringLiteral("(LINK | --json FILE) [--socket PATH]"),
+    return makeCommand(QStringLiteral("connect"), QStringLiteral("(LINK | --json FILE) [--stay] [--killswitch] [--socket PATH]"),
                        QStringLiteral("Start the tunnel through the helper (installing it when it does not "
-                                      "answer) and wait: prints connected, or error and the failure."),
+                                      "answer) and wait: prints connected, or error and the failure. With "
+                                      "--stay, keep it up (restored after sleep and changes of network), print "
+                                      "each change of state, and disconnect on SIGINT or SIGTERM. With --killswitch, "
+                                      "block everything outside the tunnel from before the start until the "
+                                      "disconnect."),
                        runConnect);
 }
 

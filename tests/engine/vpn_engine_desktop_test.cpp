@@ -2,6 +2,7 @@
 // thread, in a temporary folder) with the stand-in sing-box; the running-checks
 // against a scripted helper that says when sing-box is up.
 
+#include "engine_records.h"
 #include "helper_fixture.h"
 #include "non_console_peer.h"
 #include "providers/vpn_provider.h"
@@ -82,14 +83,6 @@ HelperInstallSource installablePayload(const QTemporaryDir &payload, int *prompt
     return source;
 }
 
-QList<EngineState> states(const QSignalSpy &spy)
-{
-    QList<EngineState> result;
-    for (const QList<QVariant> &record : spy)
-        result << record.first().value<EngineStatus>().state;
-    return result;
-}
-
 // A raw client that connects and says nothing, keeping the one-at-a-time
 // daemon busy until its connection deadline.
 int holdTheDaemon(const std::string &socketPath)
@@ -148,7 +141,7 @@ private slots:
         QCoro::waitFor(provider.disconnect());
         QCOMPARE(provider.state(), VpnState::disconnected);
         QVERIFY(!QCoro::waitFor(client->isRunning()));
-        QCOMPARE(states(records), (QList<EngineState>{EngineState::connecting, EngineState::connected,
+        QCOMPARE(recordedStates(records), (QList<EngineState>{EngineState::connecting, EngineState::connected,
                                                       EngineState::disconnecting, EngineState::disconnected}));
         QVERIFY(!provider.errorCode().has_value());
     }
@@ -185,20 +178,20 @@ private slots:
 
         QVERIFY(!QCoro::waitFor(scriptedEngine.connect(profileTo(QStringLiteral("eu1.example.net")))).has_value());
         QTRY_COMPARE(records.count(), 2);
-        QCOMPARE(states(records), (QList<EngineState>{EngineState::connecting, outcome}));
+        QCOMPARE(recordedStates(records), (QList<EngineState>{EngineState::connecting, outcome}));
         QCOMPARE(records.last().first().value<EngineStatus>().elapsed, QStringLiteral("00:00:00"));
         QCOMPARE(statusRequests, checks);
         QVERIFY(!scriptedEngine.runningCheckPending());
     }
 
     // While the tunnel is up, each counter reading is a connected record with the
-    // figures; a reading the daemon cannot give changes nothing, and a tunnel that
-    // has gone by itself ends in an error.
-    void trafficFiguresWhileConnectedAndAnEndedTunnel()
+    // figures; a reading the daemon cannot give changes nothing. (A tunnel that has
+    // gone by itself is restored: engine_recovery_test.)
+    void trafficFiguresWhileConnected()
     {
         ScriptedHelperServer server;
         QList<QByteArray> trafficReplies{"OK 100 200\n", "ERR traffic_unavailable\n", "ERR unknown_verb\n",
-                                         "OK 300 9000000000\n", "ERR not_running\n"};
+                                         "OK 300 9000000000\n"};
         server.reply = [&](const QByteArray &request) {
             if (request.startsWith("START "))
                 return QByteArrayLiteral("OK\n");
@@ -206,7 +199,7 @@ private slots:
                 return QByteArrayLiteral("RUNNING\n");
             if (request == "PROBE\n")
                 return QByteArrayLiteral("OK 40\n");
-            return trafficReplies.isEmpty() ? QByteArrayLiteral("ERR not_running\n") : trafficReplies.takeFirst();
+            return trafficReplies.isEmpty() ? QByteArrayLiteral("ERR traffic_unavailable\n") : trafficReplies.takeFirst();
         };
         HelperClient scripted(server.path());
         DesktopEngineTimings timings = fastEngineTimings();
@@ -215,10 +208,10 @@ private slots:
         QSignalSpy records(&scriptedEngine, &VpnEngineApi::statusStream);
 
         QVERIFY(!QCoro::waitFor(scriptedEngine.connect(profileTo(QStringLiteral("eu1.example.net")))).has_value());
-        QTRY_COMPARE(records.count(), 5);
-        QCOMPARE(states(records), (QList<EngineState>{EngineState::connecting, EngineState::connected,
-                                                      EngineState::connected, EngineState::connected,
-                                                      EngineState::error}));
+        QTRY_VERIFY(trafficReplies.isEmpty());
+        QTRY_COMPARE(records.count(), 4);
+        QCOMPARE(recordedStates(records), (QList<EngineState>{EngineState::connecting, EngineState::connected,
+                                                      EngineState::connected, EngineState::connected}));
         const auto figures = [&](int index) {
             const auto record = records.at(index).first().value<EngineStatus>();
             return std::pair{record.uploadBytes, record.downloadBytes};
@@ -226,8 +219,6 @@ private slots:
         QCOMPARE(figures(1), (std::pair<std::int64_t, std::int64_t>{0, 0}));
         QCOMPARE(figures(2), (std::pair<std::int64_t, std::int64_t>{100, 200}));
         QCOMPARE(figures(3), (std::pair<std::int64_t, std::int64_t>{300, 9'000'000'000}));
-        QCOMPARE(figures(4), (std::pair<std::int64_t, std::int64_t>{0, 0}));
-        QVERIFY(trafficReplies.isEmpty());
     }
 
     // Once sing-box runs, the tunnel counts as up only when a request through it gets
@@ -264,7 +255,7 @@ private slots:
 
         QVERIFY(!QCoro::waitFor(scriptedEngine.connect(profileTo(QStringLiteral("eu1.example.net")))).has_value());
         QTRY_COMPARE(records.count(), 2);
-        QCOMPARE(states(records), (QList<EngineState>{EngineState::connecting, outcome}));
+        QCOMPARE(recordedStates(records), (QList<EngineState>{EngineState::connecting, outcome}));
         QCOMPARE(stops, stopped ? 1 : 0);
     }
 
@@ -352,7 +343,7 @@ private slots:
 
         QVERIFY(!failure.has_value());
         QVERIFY(!engine->runningCheckPending());
-        QCOMPARE(states(records), (QList<EngineState>{EngineState::connecting, EngineState::disconnecting,
+        QCOMPARE(recordedStates(records), (QList<EngineState>{EngineState::connecting, EngineState::disconnecting,
                                                       EngineState::disconnected}));
     }
 
@@ -390,7 +381,7 @@ private slots:
     {
         QSignalSpy records(engine.get(), &VpnEngineApi::statusStream);
         QCoro::waitFor(engine->disconnect());
-        QCOMPARE(states(records), (QList<EngineState>{EngineState::disconnecting, EngineState::disconnected}));
+        QCOMPARE(recordedStates(records), (QList<EngineState>{EngineState::disconnecting, EngineState::disconnected}));
     }
 
     void afterDisposeNothingIsEmitted()

@@ -75,6 +75,12 @@ void FormattersTest::vpnErrorMessages_data()
     QTest::newRow("permission denied, ru") << "ru" << "permission_denied" << "Разрешение на VPN отклонено";
     QTest::newRow("connection failed, tr") << "tr" << "connection_failed" << "Bağlanılamadı";
     QTest::newRow("vpn error") << "en" << "vpn_error" << "VPN error";
+    QTest::newRow("reconnect failed, server") << "en" << "reconnect_failed_server"
+                                              << "Connection lost and not restored: the server doesn't answer";
+    QTest::newRow("reconnect failed, tunnel, ru")
+        << "ru" << "reconnect_failed_tunnel" << "Соединение потеряно и не восстановлено: туннель не запустился снова";
+    QTest::newRow("reconnect failed, service, tr")
+        << "tr" << "reconnect_failed_service" << "Bağlantı koptu ve yeniden kurulamadı: MorvaVPN hizmeti yanıt vermiyor";
     QTest::newRow("http status") << "en" << "http_502" << "Server error";
     QTest::newRow("http prefix alone, tr") << "tr" << "http_" << "Sunucu hatası";
     QTest::newRow("network with details") << "en" << "network_error: timed out" << "Network error";

@@ -49,6 +49,10 @@ void TestHelperKillSwitch::requests_data()
                                   << QList<QByteArray>{kOk, kOk} << true << QList<bool>{true, false} << false;
     QTest::newRow("a start leaves it on") << QList<QByteArray>{"KILLSWITCH ON\n", start}
                                           << QList<QByteArray>{kOk, kOk} << true << QList<bool>{true} << true;
+    // The client restores a lost tunnel by sending the same START again.
+    QTest::newRow("a start again restarts sing-box and leaves it on")
+        << QList<QByteArray>{"KILLSWITCH ON\n", start, start} << QList<QByteArray>{kOk, kOk, kOk} << true
+        << QList<bool>{true} << true;
     QTest::newRow("a deliberate stop takes it away")
         << QList<QByteArray>{"KILLSWITCH ON\n", start, "STOP\n"} << QList<QByteArray>{kOk, kOk, kOk} << true
         << QList<bool>{true, false} << false;

@@ -6,7 +6,6 @@
 #include "fake_http_server.h"
 #include "home_fixture.h"
 #include "manual_scheduler.h"
-#include "ui/formatters/quantities.h"
 #include "ui/screens/home/announcement_banner.h"
 #include "ui/screens/home/announcement_look.h"
 #include "ui/screens/home/connect_button.h"
@@ -15,6 +14,7 @@
 #include "ui/screens/home/stat_tile.h"
 #include "ui/screens/home/status_card.h"
 #include "ui/screens/home/status_line.h"
+#include "utils/byte_count.h"
 
 #include <QBuffer>
 #include <QPaintEvent>

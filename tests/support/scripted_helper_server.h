@@ -51,6 +51,9 @@ public:
         reply = [text](const QByteArray &) { return text; };
     }
 
+    // The daemon goes away: the socket is removed and nothing more is accepted.
+    void stopListening() { m_server.close(); }
+
     // The complete requests, one per connection, in the order they completed.
     const QList<QByteArray> &requests() const { return m_requests; }
 

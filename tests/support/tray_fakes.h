@@ -21,6 +21,7 @@ public:
     bool iconIsTemplate = false;
     QList<TrayMenuItem> menu;
     int menusSet = 0;
+    QString toolTip;
     int popUps = 0;
 
     bool isAvailable() const override { return available; }
@@ -36,6 +37,7 @@ public:
         ++menusSet;
         m_log << QStringLiteral("tray menu");
     }
+    void setToolTip(const QString &text) override { toolTip = text; }
     void popUpContextMenu() override
     {
         ++popUps;

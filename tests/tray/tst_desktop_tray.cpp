@@ -162,6 +162,27 @@ private slots:
         QCOMPARE(tray->menu.at(0).label, QStringLiteral("\u25CF  Bağlı"));
     }
 
+    // The figures reach the tooltip as they come, without a rebuild of the menu;
+    // a connection given up says why.
+    void toolTipFollowsTheFiguresAndAGivenUpConnection()
+    {
+        desktopTray->start();
+        QCOMPARE(tray->toolTip, QStringLiteral("MorvaVPN"));
+        connectUp();
+        const int menus = tray->menusSet;
+        engine->report(EngineStatus{EngineState::connected, 1536, 3 * 1024 * 1024, QStringLiteral("00:00:01"), {}});
+        QCOMPARE(tray->toolTip, QStringLiteral("MorvaVPN\n\u2191 2 KB  \u2193 3.0 MB"));
+        QCOMPARE(tray->menusSet, menus);
+
+        engine->report(EngineState::connecting);
+        QCOMPARE(tray->toolTip, QStringLiteral("MorvaVPN"));
+        engine->report(EngineStatus{EngineState::error, 0, 0, QStringLiteral("00:00:00"),
+                                    QStringLiteral("reconnect_failed_server")});
+        QCOMPARE(vpn().errorCode().value_or(QString()), QStringLiteral("reconnect_failed_server"));
+        QCOMPARE(tray->toolTip, QStringLiteral("MorvaVPN\nConnection lost: the server doesn't answer"));
+        QCOMPARE(tray->menu.at(0).label, QStringLiteral("\u25CB  Disconnected"));
+    }
+
     void iconClicksPopUpTheMenu()
     {
         desktopTray->start();

@@ -117,6 +117,37 @@ private slots:
         QCOMPARE(trayIconFor(state), (TrayIcon{asset, isTemplate}));
     }
 
+    void toolTip_data()
+    {
+        QTest::addColumn<VpnState>("state");
+        QTest::addColumn<QString>("errorCode");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("connected") << VpnState::connected << QString() << "en"
+                                   << QStringLiteral("MorvaVPN\n\u2191 1.5 MB  \u2193 20.0 MB");
+        QTest::newRow("disconnected") << VpnState::disconnected << QString() << "en" << "MorvaVPN";
+        QTest::newRow("connecting") << VpnState::connecting << QString() << "ru" << "MorvaVPN";
+        QTest::newRow("given up, ru") << VpnState::error << "reconnect_failed_server" << "ru"
+                                      << "MorvaVPN\nСоединение потеряно: сервер не отвечает";
+        QTest::newRow("given up, tr") << VpnState::error << "reconnect_failed_service" << "tr"
+                                      << "MorvaVPN\nBağlantı koptu: MorvaVPN hizmeti yanıt vermiyor";
+        QTest::newRow("given up, de") << VpnState::error << "reconnect_failed_tunnel" << "de"
+                                      << "MorvaVPN\nConnection lost: the tunnel didn't start again";
+        QTest::newRow("other errors are the window's") << VpnState::error << "connection_failed" << "en"
+                                                       << "MorvaVPN";
+        QTest::newRow("an error code that is a tray key") << VpnState::error << "connect" << "en" << "MorvaVPN";
+    }
+    void toolTip()
+    {
+        QFETCH(VpnState, state);
+        QFETCH(QString, errorCode);
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        const TrayFigures figures{1536 * 1024, 20 * 1024 * 1024,
+                                  errorCode.isEmpty() ? std::nullopt : std::optional<QString>(errorCode)};
+        QCOMPARE(trayToolTip(state, figures, language), text);
+    }
+
     void signature()
     {
         const VpnProfile eu{QStringLiteral("EU"), std::nullopt, QStringLiteral("trojan://x@eu.example:443#EU"), true};

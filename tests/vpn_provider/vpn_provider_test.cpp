@@ -286,7 +286,7 @@ private slots:
         connectUp();
         const QDateTime startedAt = *provider->connectedAt();
         clock = clock.addSecs(90);
-        emit engine->statusStream(EngineStatus{EngineState::connected, 1'500, 6'400'000'000, {}});
+        emit engine->statusStream(EngineStatus{EngineState::connected, 1'500, 6'400'000'000, {}, {}});
         QCOMPARE(*provider->connectedAt(), startedAt);
         QCOMPARE(provider->connectionDuration(), 90'000ms);
         QCOMPARE(provider->uploadBytes(), 1'500);
@@ -419,7 +419,7 @@ private slots:
         QVERIFY(engine->disposed);
 
         QCoro::waitFor(std::move(attempt));
-        emit engine->statusStream(EngineStatus{EngineState::connected, 0, 0, {}});
+        emit engine->statusStream(EngineStatus{EngineState::connected, 0, 0, {}, {}});
         QTest::qWait(200);  // past the watchdog
         QCOMPARE(changes.count(), 0);
         QCOMPARE(provider->state(), VpnState::connecting);

@@ -19,6 +19,9 @@ struct EngineStatus {
     std::int64_t uploadBytes = 0;
     std::int64_t downloadBytes = 0;
     QString elapsed = QStringLiteral("00:00:00");  // "HH:MM:SS" since the tunnel came up
+    // In an error record of an engine that gave up restoring a lost tunnel: why,
+    // as one of VpnProvider's error codes ("reconnect_failed_…"). Empty otherwise.
+    QString failure;
 
     bool operator==(const EngineStatus &) const = default;
 };

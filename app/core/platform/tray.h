@@ -30,6 +30,8 @@ public:
     // template icon is drawn by the system in the colour of the menu bar.
     virtual void setIcon(const QString &asset, bool isTemplate) = 0;
     virtual void setContextMenu(const QList<TrayMenuItem> &items) = 0;
+    // The text shown while the pointer rests on the icon; lines end with "\n".
+    virtual void setToolTip(const QString &text) = 0;
     virtual void popUpContextMenu() = 0;
     virtual void destroy() = 0;
 

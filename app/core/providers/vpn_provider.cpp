@@ -247,6 +247,8 @@ void VpnProvider::_onEngineStatus(const EngineStatus &record)
         m_state = VpnState::disconnected;
         break;
     case EngineState::connecting:
+        // Also the engine restoring a lost tunnel by itself: an earlier failure is over.
+        m_errorCode.reset();
         m_state = VpnState::connecting;
         break;
     case EngineState::connected:
@@ -261,8 +263,11 @@ void VpnProvider::_onEngineStatus(const EngineStatus &record)
         break;
     case EngineState::error:
         // An attempt that ends in an error never connected: the user reads "Couldn't
-        // connect" (a server that is down, a sing-box that never came up).
-        if (!m_errorCode)
+        // connect" (a server that is down, a sing-box that never came up). An engine
+        // that gave up restoring the tunnel says why.
+        if (!record.failure.isEmpty())
+            m_errorCode = record.failure;
+        else if (!m_errorCode)
             m_errorCode = m_state == VpnState::connecting ? QStringLiteral("connection_failed")
                                                           : QStringLiteral("vpn_error");
         m_state = VpnState::error;

@@ -43,6 +43,7 @@ void DesktopTray::_onStateChanged()
 {
     if (!m_vpn || !m_settings)
         return;
+    _syncToolTip();
     const QString signature = traySignature(m_vpn->state(), m_vpn->serverInUse(), m_settings->language());
     if (signature == m_lastSignature)
         return;
@@ -63,6 +64,21 @@ void DesktopTray::_syncTray()
     } catch (const std::exception &) {
         // The tray keeps its previous icon and menu.
     }
+    _syncToolTip();
+}
+
+void DesktopTray::_syncToolTip()
+{
+    if (!m_tray || !m_vpn || !m_settings)
+        return;
+    const QString text = trayToolTip(m_vpn->state(),
+                                     TrayFigures{m_vpn->uploadBytes(), m_vpn->downloadBytes(), m_vpn->errorCode()},
+                                     m_settings->language());
+    // The figures change every second while connected; the tray hears only of a new text.
+    if (text == m_lastToolTip)
+        return;
+    m_lastToolTip = text;
+    m_tray->setToolTip(text);
 }
 
 void DesktopTray::_onIconClicked()

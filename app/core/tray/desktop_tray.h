@@ -15,7 +15,8 @@ class WindowManager;
 
 // The client's icon in the system tray and what closing the window means.
 //
-// The icon and its menu mirror the connection state; the menu connects,
+// The icon and its menu mirror the connection state, and the icon's tooltip
+// shows the traffic figures while connected; the menu connects,
 // disconnects, brings the window back and quits. Closing the window only hides
 // it while the tray is there; on a system without any tray it quits instead,
 // since a hidden window could not be brought back. Quitting disconnects first,
@@ -46,6 +47,7 @@ public:
 private:
     void _onStateChanged();
     void _syncTray();
+    void _syncToolTip();
     void _onIconClicked();
     bool _trayShown() const;
 
@@ -55,6 +57,7 @@ private:
     QPointer<VpnProvider> m_vpn;
     QPointer<SettingsProvider> m_settings;
     QString m_lastSignature;
+    QString m_lastToolTip;
     bool m_quitting = false;
 };
 

@@ -1,5 +1,7 @@
 #include "tray/tray_menu.h"
 
+#include "utils/byte_count.h"
+
 #include <array>
 
 namespace morva {
@@ -22,6 +24,14 @@ constexpr std::array kTrayTexts{
     TrayTextRow{"disconnect", "Disconnect", "Отключить", "Bağlantıyı Kes"},
     TrayTextRow{"show", "Show Window", "Показать окно", "Pencereyi Göster"},
     TrayTextRow{"quit", "Quit", "Выход", "Çıkış"},
+    // Shown under the name when the tunnel was lost and three restores failed; the
+    // keys are VpnProvider's error codes.
+    TrayTextRow{"reconnect_failed_server", "Connection lost: the server doesn't answer",
+                "Соединение потеряно: сервер не отвечает", "Bağlantı koptu: sunucu yanıt vermiyor"},
+    TrayTextRow{"reconnect_failed_tunnel", "Connection lost: the tunnel didn't start again",
+                "Соединение потеряно: туннель не запустился снова", "Bağlantı koptu: tünel yeniden başlamadı"},
+    TrayTextRow{"reconnect_failed_service", "Connection lost: the MorvaVPN service doesn't answer",
+                "Соединение потеряно: служба MorvaVPN не отвечает", "Bağlantı koptu: MorvaVPN hizmeti yanıt vermiyor"},
 };
 
 const char *statusWordKey(VpnState state)
@@ -91,6 +101,21 @@ QList<TrayMenuItem> trayMenu(VpnState state, const QString &serverName, const QS
     menu.append(separator());
     menu.append(item(QStringLiteral("quit"), trayText(language, QStringLiteral("quit")), true));
     return menu;
+}
+
+QString trayToolTip(VpnState state, const TrayFigures &figures, const QString &language)
+{
+    QString text = QStringLiteral("MorvaVPN");
+    if (state == VpnState::connected)
+        return text + QStringLiteral("\n\u2191 ") + formatBytes(figures.uploadBytes) + QStringLiteral("  \u2193 ")
+            + formatBytes(figures.downloadBytes);
+    if (state == VpnState::error && figures.errorCode) {
+        const QString reason = trayText(language, *figures.errorCode);
+        // Only the failures of the tray's table; others are told by the window.
+        if (!reason.isEmpty() && figures.errorCode->startsWith(QLatin1String("reconnect_failed_")))
+            return text + QLatin1Char('\n') + reason;
+    }
+    return text;
 }
 
 QString traySignature(VpnState state, const std::optional<VpnProfile> &server, const QString &language)

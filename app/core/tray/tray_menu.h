@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 namespace morva {
@@ -29,6 +30,17 @@ TrayIcon trayIconFor(VpnState state);
 // The context menu for a state, the name of the server in use (empty for none)
 // and a language: status line, server line, connect or disconnect, show, quit.
 QList<TrayMenuItem> trayMenu(VpnState state, const QString &serverName, const QString &language);
+
+// What the icon's tooltip shows besides the state.
+struct TrayFigures {
+    std::int64_t uploadBytes = 0;
+    std::int64_t downloadBytes = 0;
+    std::optional<QString> errorCode;
+};
+
+// "MorvaVPN", and under it the bytes sent and received while connected ("↑ 1.5 MB
+// ↓ 20.3 MB"), or why the connection was given up when restoring it failed.
+QString trayToolTip(VpnState state, const TrayFigures &figures, const QString &language);
 
 // What the menu depends on: "<state>|<server>|<language>". The menu is rebuilt
 // only when this changes, so traffic counters never rebuild it.

@@ -26,6 +26,9 @@ const std::array kVpnExactCodes{
     CodeMessage{QLatin1StringView("permission_denied"), &AppLocalizations::errorPermissionDenied},
     CodeMessage{QLatin1StringView("connection_failed"), &AppLocalizations::errorConnectionFailed},
     CodeMessage{QLatin1StringView("vpn_error"), &AppLocalizations::errorVpn},
+    CodeMessage{QLatin1StringView("reconnect_failed_server"), &AppLocalizations::errorReconnectFailedServer},
+    CodeMessage{QLatin1StringView("reconnect_failed_tunnel"), &AppLocalizations::errorReconnectFailedTunnel},
+    CodeMessage{QLatin1StringView("reconnect_failed_service"), &AppLocalizations::errorReconnectFailedService},
 };
 
 const std::array kVpnCodePrefixes{

@@ -5,3 +5,4 @@
 #include "ui/formatters/error_messages.h"
 #include "ui/formatters/quantities.h"
 #include "ui/formatters/remark_flags.h"
+#include "utils/byte_count.h"

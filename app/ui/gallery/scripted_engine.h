@@ -53,10 +53,11 @@ public:
 
     void dispose() override { disposed = true; }
 
-    void report(EngineState state)
+    void report(EngineState state) { report(EngineStatus{state, 0, 0, QStringLiteral("00:00:00"), {}}); }
+    void report(const EngineStatus &record)
     {
         if (!disposed)
-            emit statusStream(EngineStatus{state, 0, 0, QStringLiteral("00:00:00")});
+            emit statusStream(record);
     }
 };
 

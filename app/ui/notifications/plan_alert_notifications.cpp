@@ -6,10 +6,10 @@
 #include "providers/settings_provider.h"
 #include "providers/url_launcher.h"
 #include "providers/web_account_page.h"
-#include "ui/formatters/quantities.h"
 #include "ui/l10n/app_localizations.h"
 #include "ui/l10n/localization_support.h"
 #include "ui/screens/account/account_values.h"
+#include "utils/byte_count.h"
 
 namespace morva {
 

@@ -1,5 +1,7 @@
 #include "services/engine/vpn_engine_desktop.h"
 
+#include "platform/network_watcher.h"
+#include "platform/sleep_watcher.h"
 #include "services/engine/helper_client.h"
 #include "services/subscription/singbox_config_builder.h"
 
@@ -13,6 +15,9 @@ VpnEngineDesktop::VpnEngineDesktop(HelperClient &helper, HelperInstallSource ins
     , m_helper(helper)
     , m_install(std::move(install))
     , m_timings(std::move(timings))
+    , m_watch(*m_timings.scheduler, m_timings.watch,
+              TunnelWatch::Actions{[this] { [[maybe_unused]] auto probe = _probeHealth(m_generation); },
+                                   [this] { [[maybe_unused]] auto restore = _restore(); }})
 {
     m_pollTimer.setSingleShot(true);
     QObject::connect(&m_pollTimer, &QTimer::timeout, this, [this] {
@@ -30,6 +35,10 @@ QCoro::Task<EngineFailure> VpnEngineDesktop::connect(VpnProfile profile)
     const std::int64_t generation = ++m_generation;
     m_pollTimer.stop();
     _stopTraffic();
+    m_watch.stop();
+    m_restoring = false;
+    m_startedAt.reset();
+    m_carried = {};
     _emit(EngineState::connecting);
 
     QString outbound;
@@ -42,6 +51,7 @@ QCoro::Task<EngineFailure> VpnEngineDesktop::connect(VpnProfile profile)
     }
 
     m_tunnelWanted = true;
+    m_outbound = outbound;
     QPointer<VpnEngineDesktop> self(this);
     if (m_killSwitch) {
         const QString blocked = co_await m_helper.killSwitch(true);
@@ -65,6 +75,9 @@ QCoro::Task<> VpnEngineDesktop::disconnect()
     m_tunnelWanted = false;
     m_pollTimer.stop();
     _stopTraffic();
+    m_watch.stop();
+    m_restoring = false;
+    m_carried = {};
     _emit(EngineState::disconnecting);
 
     QPointer<VpnEngineDesktop> self(this);
@@ -90,7 +103,16 @@ void VpnEngineDesktop::dispose()
     ++m_generation;
     m_pollTimer.stop();
     _stopTraffic();
+    m_watch.stop();
     m_feedClosed = true;
+}
+
+void VpnEngineDesktop::watchSystem(SleepWatcher *sleep, NetworkWatcher *network)
+{
+    if (sleep)
+        QObject::connect(sleep, &SleepWatcher::resumed, this, [this] { m_watch.disturbed(); });
+    if (network)
+        QObject::connect(network, &NetworkWatcher::changed, this, [this] { m_watch.disturbed(); });
 }
 
 void VpnEngineDesktop::setKillSwitch(bool on)
@@ -127,6 +149,10 @@ QCoro::Task<> VpnEngineDesktop::_checkRunning(std::int64_t generation, int tries
         const QString probe = co_await m_helper.probe();
         if (!self || m_generation != generation)
             co_return;
+        if (probe == QLatin1String("ERR unreachable") && m_restoring) {
+            co_await _restoreFailed(generation, QStringLiteral("reconnect_failed_server"));
+            co_return;
+        }
         if (probe == QLatin1String("ERR unreachable")) {
             qWarning("MorvaVPN: nothing reaches the internet through the server; the tunnel is stopped");
             co_await m_helper.stop();
@@ -135,11 +161,17 @@ QCoro::Task<> VpnEngineDesktop::_checkRunning(std::int64_t generation, int tries
             _emit(EngineState::error);
             co_return;
         }
-        m_startedAt = m_timings.now();
+        // A restored tunnel keeps the time the connection first came up.
+        if (!m_startedAt)
+            m_startedAt = m_timings.now();
+        m_restoring = false;
         _emit(EngineState::connected);
         m_trafficTimer.start();
+        m_watch.up(_totalBytes());
     } else if (tries + 1 < m_timings.pollTries) {
         _pollUntilRunning(generation, tries + 1);
+    } else if (m_restoring) {
+        co_await _restoreFailed(generation, QStringLiteral("reconnect_failed_tunnel"));
     } else {
         _emit(EngineState::error);
     }
@@ -170,19 +202,74 @@ QCoro::Task<> VpnEngineDesktop::_readTraffic(std::int64_t generation)
         co_return;
     }
     // Anything else (an older daemon, a sing-box that does not tell) leaves the
-    // figures as they were; only a tunnel that has gone ends the connection.
-    if (std::get<QString>(reply) == QLatin1String("ERR not_running")) {
-        _stopTraffic();
-        m_startedAt.reset();
-        _emit(EngineState::error);
-    }
+    // figures as they were; only a tunnel that has gone is restored.
+    if (std::get<QString>(reply) == QLatin1String("ERR not_running"))
+        m_watch.lost();
 }
 
-void VpnEngineDesktop::_emit(EngineState state)
+QCoro::Task<> VpnEngineDesktop::_probeHealth(std::int64_t generation)
+{
+    QPointer<VpnEngineDesktop> self(this);
+    const QString reply = co_await m_helper.probe();
+    if (!self || m_generation != generation)
+        co_return;
+    // Only a definite "nothing gets through" or "no tunnel" counts; a daemon that
+    // cannot tell or is slow to answer leaves the tunnel alone.
+    const bool lost = reply == QLatin1String("ERR unreachable") || reply == QLatin1String("ERR not_running");
+    m_watch.probed(!lost, _totalBytes());
+}
+
+QCoro::Task<> VpnEngineDesktop::_restore()
+{
+    // Overtakes every read and check of the tunnel that was lost.
+    const std::int64_t generation = ++m_generation;
+    m_pollTimer.stop();
+    m_carried.upload += m_traffic.upload;
+    m_carried.download += m_traffic.download;
+    _stopTraffic();
+    m_restoring = true;
+    _emit(EngineState::connecting);
+
+    QPointer<VpnEngineDesktop> self(this);
+    const QString reply = co_await m_helper.start(m_outbound);
+    if (!self || m_generation != generation)
+        co_return;
+    if (reply == QLatin1String("OK")) {
+        _pollUntilRunning(generation, 0);
+        co_return;
+    }
+    qWarning("MorvaVPN: restoring the tunnel failed: %s", qUtf8Printable(reply));
+    // The client's own texts for a daemon it could not talk to; the daemon's otherwise.
+    const bool daemonSilent = reply == QLatin1String("ERR unreachable") || reply == QLatin1String("ERR timeout")
+        || reply == QLatin1String("ERR io") || reply == QLatin1String("ERR write");
+    QString failure = daemonSilent ? QStringLiteral("reconnect_failed_service") : QStringLiteral("reconnect_failed_tunnel");
+    co_await _restoreFailed(generation, std::move(failure));
+}
+
+QCoro::Task<> VpnEngineDesktop::_restoreFailed(std::int64_t generation, QString failure)
+{
+    if (m_watch.restoreFailed())
+        co_return; // the next restore is planned; the state stays connecting
+    m_restoring = false;
+    qWarning("MorvaVPN: the tunnel could not be restored (%s); giving up", qUtf8Printable(failure));
+    if (!m_killSwitch) {
+        // STOP would also take the kill switch away, so only without it.
+        QPointer<VpnEngineDesktop> self(this);
+        co_await m_helper.stop();
+        if (!self || m_generation != generation)
+            co_return;
+    }
+    m_startedAt.reset();
+    m_carried = {};
+    _emit(EngineState::error, std::move(failure));
+}
+
+void VpnEngineDesktop::_emit(EngineState state, QString failure)
 {
     if (m_feedClosed)
         return;
-    emit statusStream(EngineStatus{state, m_traffic.upload, m_traffic.download, _elapsed()});
+    emit statusStream(EngineStatus{state, m_carried.upload + m_traffic.upload, m_carried.download + m_traffic.download,
+                                   _elapsed(), std::move(failure)});
 }
 
 QString VpnEngineDesktop::_elapsed() const

@@ -2,7 +2,9 @@
 
 #include "services/engine/helper_client.h"
 #include "services/engine/helper_install_script.h"
+#include "services/engine/tunnel_watch.h"
 #include "services/engine/vpn_engine.h"
+#include "utils/scheduler.h"
 
 #include <QDateTime>
 #include <QTimer>
@@ -10,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace morva {
@@ -24,7 +27,13 @@ struct DesktopEngineTimings {
     std::chrono::milliseconds installPingGap{400};
     std::chrono::milliseconds fingerprintLimit{60000};
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // When the tunnel is probed and restored, on this scheduler's time.
+    TunnelWatchTimings watch;
+    std::shared_ptr<Scheduler> scheduler = std::make_shared<QtScheduler>();
 };
+
+class NetworkWatcher;
+class SleepWatcher;
 
 // Runs the root shell command that installs the helper, asking the user for
 // an administrator's consent. True when the command ended with status 0.
@@ -48,7 +57,16 @@ struct HelperInstallSource {
 // (the daemon's PROBE) before the tunnel counts as up; a daemon or sing-box that
 // cannot tell is taken at its word. While the tunnel is up it reads the daemon's
 // byte counters every trafficInterval and reports them in a connected record;
-// when the daemon says sing-box is no longer running, it reports an error.
+// when the daemon says sing-box is no longer running, it restores the tunnel.
+//
+// Restoring (TunnelWatch decides when: after a wake-up or a change of network, a
+// failed probe, a lost sing-box) reports connecting, sends START again with the
+// same outbound, which restarts sing-box under the same document, and reports
+// connected once the probe gets through. The kill switch is the daemon's own and
+// independent of START, so it holds all along. After the last failed restore the
+// engine reports an error whose `failure` says why; without the kill switch it
+// also stops sing-box, so that the machine has its direct path back, while with it
+// the block stays until the user disconnects.
 //
 // Overlapping calls are ordered by `generation`: connect, disconnect and
 // dispose increase it, and anything that resumes under an older value has no
@@ -70,6 +88,9 @@ public:
     // connection is wanted (a dead tunnel keeps it until disconnect). Off: the
     // block goes at once.
     void setKillSwitch(bool on) override;
+    // Where wake-ups and changes of network come from; either may be null. They
+    // outlive the engine or are destroyed before it.
+    void watchSystem(SleepWatcher *sleep, NetworkWatcher *network);
 
     // True while a running-check waits for its turn after a start the helper accepted.
     bool runningCheckPending() const { return m_pollTimer.isActive(); }
@@ -78,12 +99,16 @@ public:
     static QString formatElapsed(std::chrono::seconds elapsed);
 
 private:
-    void _emit(EngineState state);
+    void _emit(EngineState state, QString failure = {});
     QString _elapsed() const;
     void _pollUntilRunning(std::int64_t generation, int tries);
     QCoro::Task<> _checkRunning(std::int64_t generation, int tries);
     void _stopTraffic();
     QCoro::Task<> _readTraffic(std::int64_t generation);
+    QCoro::Task<> _probeHealth(std::int64_t generation);
+    QCoro::Task<> _restore();
+    QCoro::Task<> _restoreFailed(std::int64_t generation, QString failure);
+    std::int64_t _totalBytes() const { return m_traffic.upload + m_traffic.download; }
 
     QCoro::Task<bool> _installHelper();
     std::optional<QString> _payloadDir() const;
@@ -104,6 +129,14 @@ private:
     // From connect until disconnect: the user wants the tunnel.
     bool m_tunnelWanted = false;
     TrafficTotals m_traffic;
+    // What the sing-box runs before the last restore carried, so that the figures
+    // of one connection keep counting up.
+    TrafficTotals m_carried;
+    // The outbound of the wanted tunnel, sent again by each restore.
+    QString m_outbound;
+    // From the start of a restore until its tunnel is up or it failed.
+    bool m_restoring = false;
+    TunnelWatch m_watch;
 };
 
 } // namespace morva

@@ -1,9 +1,9 @@
 #include "ui/screens/account/account_values.h"
 
 #include "ui/formatters/letter_case.h"
-#include "ui/formatters/quantities.h"
 #include "ui/l10n/app_localizations.h"
 #include "ui/theme/app_colors.h"
+#include "utils/byte_count.h"
 
 #include <algorithm>
 

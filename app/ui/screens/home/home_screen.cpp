@@ -22,6 +22,7 @@
 #include "ui/screens/home/stat_tile.h"
 #include "ui/screens/home/status_card.h"
 #include "ui/screens/home/status_line.h"
+#include "utils/byte_count.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
