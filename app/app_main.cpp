@@ -4,6 +4,7 @@
 #include "platform/platform_services.h"
 #include "platform/system_events/system_watchers.h"
 #include "providers/auth_provider.h"
+#include "providers/delay_provider.h"
 #include "providers/settings_provider.h"
 #include "providers/login_item_sync.h"
 #include "providers/plan_alerts.h"
@@ -18,6 +19,8 @@
 #include "services/account/device_identity_service.h"
 #include "services/engine/helper_client.h"
 #include "services/account/storage_service.h"
+#include "services/delay/delay_tester.h"
+#include "services/delay/singbox_locator.h"
 #include "services/subscription/subscription_service.h"
 #include "services/engine/vpn_engine_desktop.h"
 #include "ui/images/image_loader.h"
@@ -44,6 +47,8 @@ struct AppMain::Services {
     std::unique_ptr<SubscriptionService> subscriptions;
     std::unique_ptr<HelperClient> helper;
     std::unique_ptr<VpnEngineDesktop> engine;
+    std::unique_ptr<DelayTester> delayTester;
+    QtScheduler scheduler;
     std::unique_ptr<SleepWatcher> sleep;
     std::unique_ptr<NetworkWatcher> network;
 };
@@ -108,9 +113,13 @@ QCoro::Task<> AppMain::run()
                                QString::fromUtf8(build_settings::kDemoPassword)};
         return std::make_unique<AuthProvider>(*services.api, *services.storage, demo);
     });
-    m_scope.registerFactory<VpnProvider>([&services] {
+    services.delayTester = std::make_unique<DelayTester>([] { return locateSingbox(SingboxSearch::system()); });
+
+    m_scope.registerFactory<DelayProvider>(
+        [&services] { return std::make_unique<DelayProvider>(*services.delayTester, services.scheduler); });
+    m_scope.registerFactory<VpnProvider>([this, &services] {
         return std::make_unique<VpnProvider>(services.api.get(), services.engine.get(), services.storage,
-                                             services.subscriptions.get());
+                                             services.subscriptions.get(), &m_scope.get<DelayProvider>());
     });
     m_scope.registerFactory<SettingsProvider>([&services] {
         auto settings = std::make_unique<SettingsProvider>(*services.storage);
@@ -168,7 +177,7 @@ void AppMain::startTray()
         m_scope.get<VpnProvider>(), m_scope.get<SettingsProvider>(), *m_platform.notifier);
     // Made together with what shows them, so that no alert is spent unseen.
     m_planAlerts = std::make_unique<PlanAlerts>(m_scope.get<VpnProvider>(), m_scope.get<SettingsProvider>(),
-                                                *m_services->storage, *m_scheduler,
+                                                *m_services->storage, m_services->scheduler,
                                                 [] { return QDateTime::currentDateTime(); });
     m_planAlertNotifications = std::make_unique<PlanAlertNotifications>(
         *m_planAlerts, m_scope.get<SettingsProvider>(), m_scope.get<AuthProvider>(), m_scope.get<UrlLauncher>(),
@@ -180,9 +189,8 @@ void AppMain::startTray()
 // passed and stops at sign-out.
 void AppMain::followSignIn()
 {
-    m_scheduler = std::make_unique<QtScheduler>();
     m_refreshSchedule = std::make_unique<SubscriptionRefreshSchedule>(
-        m_scope.get<VpnProvider>(), *m_scheduler, [] { return QDateTime::currentDateTime(); });
+        m_scope.get<VpnProvider>(), m_services->scheduler, [] { return QDateTime::currentDateTime(); });
     m_startUpConnect = std::make_unique<StartUpConnect>(m_scope.get<VpnProvider>(), *m_services->storage);
     if (m_platform.loginItem)
         m_loginItemSync = std::make_unique<LoginItemSync>(m_scope.get<SettingsProvider>(), *m_platform.loginItem);

@@ -18,7 +18,6 @@ class DesktopTray;
 class PlanAlertNotifications;
 class PlanAlerts;
 struct PlatformServices;
-class QtScheduler;
 class SubscriptionRefreshSchedule;
 class LoginItemSync;
 class StartUpConnect;
@@ -67,7 +66,6 @@ private:
     QPointer<MorvaVPNApp> m_root;
     std::unique_ptr<DesktopTray> m_tray;
     std::unique_ptr<ConnectionNotifications> m_notifications;
-    std::unique_ptr<QtScheduler> m_scheduler;
     std::unique_ptr<PlanAlerts> m_planAlerts;
     std::unique_ptr<PlanAlertNotifications> m_planAlertNotifications;
     std::unique_ptr<SubscriptionRefreshSchedule> m_refreshSchedule;

@@ -41,7 +41,7 @@ bool measure(const char *label, std::chrono::milliseconds pollInterval, int roun
     morva::DesktopEngineTimings timings;
     timings.pollInterval = pollInterval;
     morva::VpnEngineDesktop engine(client, morva::HelperInstallSource{}, timings);
-    morva::VpnProvider provider(nullptr, &engine, nullptr, nullptr);
+    morva::VpnProvider provider(nullptr, &engine, nullptr, nullptr, nullptr);
     QCoro::waitFor(provider.switchTo(morva::VpnProfile{
         QStringLiteral("Bench"), std::nullopt,
         QStringLiteral("vless://0b8a2f3c-7d4e-4f11-9a6b-2c5d8e9f1a3b@eu1.example.net:443?security=tls#Bench"), true}));

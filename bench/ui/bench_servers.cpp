@@ -12,10 +12,13 @@
 //            screen.
 // The first character of a word is also reported on its own: it searches
 // every server, the later ones only the rows left by the one before.
-// Also: one repaint after scrolling the list by a wheel step, and VmRSS with
-// the screen shown and empty, then with the N servers listed.
+// Also: one repaint after scrolling the list by a wheel step, VmRSS with the
+// screen shown and empty, then with the N servers listed, and every server's
+// delay arriving in one burst (the delay column's worst case: the tester
+// delivers at most 16 at a time) with one repaint after it.
 // Prints medians, 90th percentiles and maxima; no targets are checked.
 
+#include "providers/delay_provider.h"
 #include "providers/vpn_provider.h"
 #include "ui/app/morva_vpn_app.h"
 #include "ui/app/router.h"
@@ -209,6 +212,18 @@ int main(int argc, char *argv[])
     QCoreApplication::processEvents();
     const double rssScrolled = rssMiB();
 
+    for (qsizetype position = 0; position < preview.profiles.size(); ++position)
+        root.delays.answers.insert(preview.profiles[position].name,
+                                   morva::DelayResult{int(20 + position % 1500), morva::DelayKind::http});
+    QElapsedTimer burst;
+    burst.start();
+    root.scope.get<morva::DelayProvider>().measure(vpn.profiles(), morva::DelayProvider::Trigger::refresh);
+    const double burstMs = msSince(burst);
+    QElapsedTimer delayFrame;
+    delayFrame.start();
+    screen->repaint();
+    const double delayFrameMs = msSince(delayFrame);
+
     std::printf("servers screen, %d servers, %d rounds of %lld words typed one character at a time\n", serverCount,
                 rounds, static_cast<long long>(words.size()));
     print("filter only (pure function)", spreadOf(filterOnly), filterOnly.size());
@@ -221,5 +236,7 @@ int main(int argc, char *argv[])
     std::printf("VmRSS  %d servers listed        %7.1f MiB  (+%.1f MiB)\n", serverCount, rssListed,
                 rssListed - rssEmpty);
     std::printf("VmRSS  after scrolling through   %7.1f MiB\n", rssScrolled);
+    std::printf("%d delays in one burst: %.1f ms (%.4f ms each), then one repaint %.3f ms\n", serverCount, burstMs,
+                burstMs / serverCount, delayFrameMs);
     return 0;
 }

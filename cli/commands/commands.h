@@ -8,6 +8,8 @@ namespace morva::cli {
 Command parseCommand();
 // morvavpn-cli outbound LINK | --json FILE
 Command outboundCommand();
+// morvavpn-cli delay [--singbox PATH | --tcp] LINK...
+Command delayCommand();
 
 // morvavpn-cli status | traffic | killswitch (on | off) | connect (LINK | --json FILE) | disconnect, against the installed helper
 Command statusCommand();

@@ -41,7 +41,7 @@ struct ScheduleFixture : ServiceFixture {
     {
         VpnProviderTimings timings;
         timings.now = [this] { return clock.now(); };
-        provider = std::make_unique<VpnProvider>(api.get(), &engine, storage.get(), &subscriptions, timings);
+        provider = std::make_unique<VpnProvider>(api.get(), &engine, storage.get(), &subscriptions, nullptr, timings);
         schedule = std::make_unique<SubscriptionRefreshSchedule>(*provider, clock.scheduler,
                                                                  [this] { return clock.now(); });
         signInDirectly();

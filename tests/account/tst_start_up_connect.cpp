@@ -37,7 +37,7 @@ private slots:
         ServiceFixture f;
         SubscriptionService subscriptions{f.identity};
         ScriptedEngine engine;
-        VpnProvider vpn{f.api.get(), &engine, f.storage.get(), &subscriptions};
+        VpnProvider vpn{f.api.get(), &engine, f.storage.get(), &subscriptions, nullptr};
         f.signInDirectly();
         awaitTask(f.storage->saveSetting(QStringLiteral("auto_connect"), autoConnect));
         awaitTask(f.storage->saveSetting(QStringLiteral("last_server"), lastServer));
@@ -57,7 +57,7 @@ private slots:
         ServiceFixture f;
         SubscriptionService subscriptions{f.identity};
         ScriptedEngine engine;
-        VpnProvider vpn{f.api.get(), &engine, f.storage.get(), &subscriptions};
+        VpnProvider vpn{f.api.get(), &engine, f.storage.get(), &subscriptions, nullptr};
         f.signInDirectly();
         StartUpConnect startUp(vpn, *f.storage);
         awaitTask(startUp.signedIn());

@@ -27,7 +27,7 @@ const QByteArray kTwoLinks = "vless://0b1e7f8a@de.example.net:443?type=tcp#Alman
 struct SubscriptionFixture : ServiceFixture {
     SubscriptionService subscriptions{identity};
     ScriptedEngine engine;
-    VpnProvider provider{api.get(), &engine, storage.get(), &subscriptions};
+    VpnProvider provider{api.get(), &engine, storage.get(), &subscriptions, nullptr};
 
     SubscriptionFixture() : ServiceFixture(std::chrono::milliseconds(400))
     {

@@ -4,6 +4,11 @@
                                        and DNS over HTTPS on the DoH address
     net_services.py tls CERT KEY PORT  an HTTPS server on loopback (the handshake
                                        target of a Reality inbound)
+    net_services.py slow PORT TO_PORT MS
+                                       a relay on the server address from PORT to TO_PORT
+                                       that holds every answer for MS milliseconds: a slow server
+    net_services.py silent PORT        takes connections on the server address and never
+                                       answers them: a dead server
 
 The HTTP and UDP services answer with the address the request came from, so a
 test can tell whether it went through the proxy. GET /bytes/N answers N bytes and
@@ -16,6 +21,7 @@ import socketserver
 import ssl
 import sys
 import threading
+import time
 
 import dnswire
 import testnet
@@ -89,9 +95,42 @@ class TcpEcho(socketserver.BaseRequestHandler):
             self.request.sendall(data)
 
 
-class EchoServer(socketserver.ThreadingTCPServer):
+class TcpServer(socketserver.ThreadingTCPServer):
     daemon_threads = True
     allow_reuse_address = True
+
+
+class SlowRelay(socketserver.BaseRequestHandler):
+    """Forwards to the server's own port; what comes back waits `delay` seconds."""
+
+    to_port = 0
+    delay = 0.0
+
+    def handle(self):
+        upstream = socket.create_connection((testnet.SERVER_ADDR, self.to_port))
+
+        def answers():
+            try:
+                while data := upstream.recv(65536):
+                    time.sleep(self.delay)
+                    self.request.sendall(data)
+            except OSError:
+                pass
+            self.request.close()
+
+        threading.Thread(target=answers, daemon=True).start()
+        try:
+            while data := self.request.recv(65536):
+                upstream.sendall(data)
+        except OSError:
+            pass
+        upstream.close()
+
+
+class Silent(socketserver.BaseRequestHandler):
+    def handle(self):
+        while self.request.recv(65536):
+            pass
 
 
 def serve_all(servers):
@@ -106,9 +145,14 @@ def main(argv):
         threading.Thread(target=udp_echo, args=(testnet.TARGET_ADDR, 7), daemon=True).start()
         serve_all([Server((testnet.TARGET_ADDR, 80), Handler),
                    tls_server(testnet.DOH_ADDR, 443, cert, key),
-                   EchoServer((testnet.TARGET_ADDR, 7), TcpEcho)])
+                   TcpServer((testnet.TARGET_ADDR, 7), TcpEcho)])
     elif argv[1:2] == ["tls"] and len(argv) == 5:
         serve_all([tls_server("127.0.0.1", int(argv[4]), argv[2], argv[3])])
+    elif argv[1:2] == ["slow"] and len(argv) == 5:
+        SlowRelay.to_port, SlowRelay.delay = int(argv[3]), int(argv[4]) / 1000
+        serve_all([TcpServer((testnet.SERVER_ADDR, int(argv[2])), SlowRelay)])
+    elif argv[1:2] == ["silent"] and len(argv) == 3:
+        serve_all([TcpServer((testnet.SERVER_ADDR, int(argv[2])), Silent)])
     else:
         sys.exit(__doc__)
 

@@ -116,7 +116,7 @@ class EngineRecoveryTest : public QObject {
         client = std::make_unique<HelperClient>(daemon->server.path());
         engine = std::make_unique<VpnEngineDesktop>(*client, HelperInstallSource{}, std::move(timings));
         engine->watchSystem(&sleep, &network);
-        provider = std::make_unique<VpnProvider>(nullptr, engine.get(), nullptr, nullptr);
+        provider = std::make_unique<VpnProvider>(nullptr, engine.get(), nullptr, nullptr, nullptr);
     }
 
     // True once VpnProvider shows the tunnel connected.

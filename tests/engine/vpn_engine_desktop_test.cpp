@@ -128,7 +128,7 @@ private slots:
     void providerConnectsAndDisconnects()
     {
         startDaemon();
-        VpnProvider provider(nullptr, engine.get(), nullptr, nullptr);
+        VpnProvider provider(nullptr, engine.get(), nullptr, nullptr, nullptr);
         QCoro::waitFor(provider.switchTo(profileTo(QStringLiteral("eu1.example.net"))));
         QSignalSpy records(engine.get(), &VpnEngineApi::statusStream);
 
@@ -302,7 +302,7 @@ private slots:
     void aFailedInstallationIsPermissionDenied()
     {
         // No daemon listens, and there is nothing to install.
-        VpnProvider provider(nullptr, engine.get(), nullptr, nullptr);
+        VpnProvider provider(nullptr, engine.get(), nullptr, nullptr, nullptr);
         QCoro::waitFor(provider.switchTo(profileTo(QStringLiteral("eu1.example.net"))));
         QVERIFY(!QCoro::waitFor(provider.connect()));
         QCOMPARE(provider.state(), VpnState::disconnected);

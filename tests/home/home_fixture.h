@@ -83,7 +83,7 @@ struct HomeFixture {
         api = std::make_unique<ApiService>(service.baseUrl(), *storage, *identity);
         subscriptions = std::make_unique<SubscriptionService>(*identity);
         scope.registerFactory<VpnProvider>([this, timings = options.timings] {
-            return std::make_unique<VpnProvider>(api.get(), &engine, storage, subscriptions.get(), timings);
+            return std::make_unique<VpnProvider>(api.get(), &engine, storage, subscriptions.get(), nullptr, timings);
         });
         scope.registerFactory<SettingsProvider>([this] { return std::make_unique<SettingsProvider>(*storage); });
         scope.registerFactory<AuthProvider>([this] { return std::make_unique<AuthProvider>(*api, *storage, DemoAccount{}); });

@@ -248,6 +248,9 @@ private slots:
                                     << "Office relay";
         QTest::newRow("nothing selected") << std::optional<QString>() << QString() << "Automatic Server"
                                           << "Automatic Server";
+        // The card still offers Automatic; the status names the server it took.
+        QTest::newRow("chosen by Automatic") << std::optional<QString>() << QString() << "Automatic Server"
+                                             << de + QStringLiteral("  Almanya, Frankfurt");
     }
 
     void serverCardShowsFlagOrGlobe()
@@ -265,6 +268,9 @@ private slots:
         if (selected) {
             preview.profiles = {profile(*selected), profile(QStringLiteral("Spare"))};
             preview.selected = preview.profiles.first();
+        } else if (statusServer != title) {
+            preview.profiles = {profile(QStringLiteral("Spare")), profile(QStringLiteral("Almanya, Frankfurt"))};
+            preview.automaticChoice = preview.profiles.last();
         }
         fixture.vpn().showPreview(preview);
 

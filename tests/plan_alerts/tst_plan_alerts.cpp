@@ -148,7 +148,7 @@ struct AlertsFixture {
         r.subscriptions = std::make_unique<SubscriptionService>(*r.identity);
         VpnProviderTimings timings;
         timings.now = [this] { return now(); };
-        r.vpn = std::make_unique<VpnProvider>(r.api.get(), &r.engine, r.storage.get(), r.subscriptions.get(), timings);
+        r.vpn = std::make_unique<VpnProvider>(r.api.get(), &r.engine, r.storage.get(), r.subscriptions.get(), nullptr, timings);
         r.settings = std::make_unique<SettingsProvider>(*r.storage, QLocale(QLocale::English));
         QCoro::waitFor(r.settings->load());
         QCoro::waitFor(r.settings->setLanguage(language));

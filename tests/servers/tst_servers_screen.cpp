@@ -4,6 +4,7 @@
 
 #include "../controls/pixel_probe.h"
 #include "servers_fixture.h"
+#include "ui/screens/servers/server_delay_cell.h"
 #include "ui/screens/servers/server_item.h"
 #include "ui/screens/servers/server_list_model.h"
 #include "ui/screens/servers/server_list_view.h"
@@ -306,13 +307,50 @@ private slots:
         QCOMPARE(screen.emptyStateText(), QStringLiteral("Sunucular yükleniyor..."));
     }
 
+    void delaysFillTheColumnAsTheyArriveAndWaitWhileTheTunnelIsUp()
+    {
+        ServersRoot root;
+        const QList<VpnProfile> servers = sampleServers();
+        root.fixture.delays.answers = {{servers[0].name, DelayResult{87, DelayKind::http}},
+                                       {servers[1].name, DelayResult{std::nullopt, DelayKind::http}}};
+        root.fixture.delays.holdOpen = true;
+        root.show(servers);
+        QVERIFY(root.enter());
+        ServersScreen &screen = *root.screen();
+        const auto delayAt = [&screen](qsizetype position) {
+            return screen.model()->indexOfServer(position).data(ServerListModel::DelayRole).value<ServerDelay>();
+        };
+        // Opening the screen measured the list: two answers came, the rest are awaited.
+        QCOMPARE(root.fixture.delays.requests, QList<QList<VpnProfile>>{servers});
+        QCOMPARE(delayAt(0).result, std::optional(DelayResult{87, DelayKind::http}));
+        QCOMPARE(delayBand(delayAt(1)), DelayBand::timeout);
+        QCOMPARE(delayBand(delayAt(2)), DelayBand::measuring);
+        QCOMPARE(screen.delayNoteText(), QString());
+        // Assistive technology reads the delay as the row's description.
+        QCOMPARE(screen.model()->indexOfServer(0).data(Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral("87 ms"));
+
+        // The tunnel comes up: the measurement ends, and the screen says why nothing more comes.
+        root.show(servers, std::nullopt, VpnState::connected);
+        QVERIFY(*root.fixture.delays.stops.first());
+        QCOMPARE(delayBand(delayAt(2)), DelayBand::blank);
+        QCOMPARE(screen.delayNoteText(), QStringLiteral("Delays are measured while the VPN is off."));
+
+        // Down again: the list is measured anew.
+        root.show(servers);
+        QCOMPARE(root.fixture.delays.requests.size(), 2);
+        QCOMPARE(screen.delayNoteText(), QString());
+        root.fixture.delays.release();
+    }
+
     void everyEntryRefreshesAndStartsWithAnEmptySearch()
     {
         ServersRoot root;
         root.vpn.setDemoMode(true);
         QVERIFY(root.enter());
-        // The refresh after the first frame loads the demo servers.
+        // The refresh after the first frame loads the demo servers, which no delay test can reach.
         QTRY_COMPARE(root.screen()->model()->servers().size(), 3);
+        QVERIFY(root.fixture.delays.requests.isEmpty());
         QTest::keyClicks(root.screen()->searchField(), QStringLiteral("abd"));
         QCOMPARE(root.screen()->model()->servers().size(), 1);
 

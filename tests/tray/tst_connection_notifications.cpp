@@ -51,7 +51,7 @@ private slots:
         VpnProviderTimings timings;
         timings.demoConnectDelay = 10ms;
         timings.demoDisconnectDelay = 10ms;
-        vpn = std::make_unique<VpnProvider>(nullptr, engine.get(), storage, nullptr, timings);
+        vpn = std::make_unique<VpnProvider>(nullptr, engine.get(), storage, nullptr, nullptr, timings);
         settings = std::make_unique<SettingsProvider>(*storage, QLocale(QLocale::English));
         notifier = std::make_unique<RecordingNotifier>();
         notifications = std::make_unique<ConnectionNotifications>(*vpn, *settings, *notifier);

@@ -74,7 +74,7 @@ private slots:
         engine = std::make_unique<ScriptedEngine>();
         scope = std::make_unique<RootScope>();
         scope->registerFactory<VpnProvider>(
-            [this] { return std::make_unique<VpnProvider>(nullptr, engine.get(), storage, nullptr, fastTimings()); });
+            [this] { return std::make_unique<VpnProvider>(nullptr, engine.get(), storage, nullptr, nullptr, fastTimings()); });
         scope->registerFactory<SettingsProvider>(
             [this] { return std::make_unique<SettingsProvider>(*storage, QLocale(QLocale::English)); });
         tray = std::make_unique<RecordingTray>(log);
@@ -118,6 +118,18 @@ private slots:
         QCOMPARE(tray->icon, QStringLiteral(":/assets/images/tray_icon.png"));
         QVERIFY(tray->iconIsTemplate);
         QCOMPARE(tray->menu.at(3).key, QStringLiteral("connect"));
+    }
+
+    void theServerAutomaticTookIsNamed()
+    {
+        desktopTray->start();
+        VpnPreview preview;
+        preview.profiles = {server(QStringLiteral("EU")), server(QStringLiteral("US"))};
+        vpn().showPreview(preview);
+        QVERIFY(QCoro::waitFor(vpn().connect()));
+        engine->report(EngineState::connected);
+        QCOMPARE(vpn().selected(), std::nullopt);
+        QCOMPARE(tray->menu.at(1).label, QStringLiteral("   EU"));
     }
 
     void onlyStateServerOrLanguageRebuildTheMenu()

@@ -45,7 +45,7 @@ class VpnProviderTest : public QObject {
 
     void makeProvider(VpnProviderTimings timings = fastTimings())
     {
-        provider = std::make_unique<VpnProvider>(nullptr, engine.get(), nullptr, nullptr, std::move(timings));
+        provider = std::make_unique<VpnProvider>(nullptr, engine.get(), nullptr, nullptr, nullptr, std::move(timings));
     }
     void setProfiles(QList<VpnProfile> profiles) { provider->m_profiles = std::move(profiles); }
 

@@ -1,5 +1,6 @@
 #include "providers/vpn_provider.h"
 
+#include "providers/delay_provider.h"
 #include "services/engine/vpn_engine.h"
 
 #include <qcoro/qcorotimer.h>
@@ -14,16 +15,24 @@ bool isBusy(VpnState state)
         || state == VpnState::disconnecting;
 }
 
+// While a tunnel carries traffic, a delay test would measure the tunnel. A
+// connecting state is left out: Automatic measures before the engine is asked.
+bool holdsDelayTests(VpnState state)
+{
+    return state == VpnState::connected || state == VpnState::reconnecting || state == VpnState::disconnecting;
+}
+
 } // namespace
 
 VpnProvider::VpnProvider(ApiService *api, VpnEngineApi *engine, StorageService *storage,
-                         SubscriptionService *subscriptions, VpnProviderTimings timings,
+                         SubscriptionService *subscriptions, DelayProvider *delays, VpnProviderTimings timings,
                          QObject *parent)
     : QObject(parent)
     , m_api(api)
     , m_engine(engine)
     , m_storage(storage)
     , m_subscriptions(subscriptions)
+    , m_delays(delays)
     , m_timings(std::move(timings))
 {
     m_watchdog.setSingleShot(true);
@@ -64,10 +73,15 @@ QCoro::Task<bool> VpnProvider::connect()
         co_return true;
     }
 
-    // The first server stands in for a missing choice, for this attempt only.
+    // With nothing selected, Automatic chooses for this attempt only.
     std::optional<VpnProfile> profile = m_selected;
-    if (!profile && !m_profiles.isEmpty())
-        profile = m_profiles.first();
+    if (!profile) {
+        profile = co_await _automaticServer();
+        if (!self || m_attempt != thisAttempt)
+            co_return false;
+        m_automaticChoice = profile;
+        _safeNotify();
+    }
     if (!profile) {
         m_errorCode = QStringLiteral("no_server");
         _setState(VpnState::error);
@@ -130,6 +144,7 @@ QCoro::Task<> VpnProvider::switchTo(VpnProfile profile)
 
     const bool wasActive = m_state == VpnState::connected || isBusy(m_state);
     m_selected = std::move(profile);
+    m_automaticChoice.reset();
     m_lostServer.reset();
     m_automaticAfterLoss = false;
     _safeNotify();
@@ -170,6 +185,7 @@ void VpnProvider::showPreview(const VpnPreview &preview)
     m_listUpdatedAt = preview.listUpdatedAt;
     m_listFailure = preview.listFailure;
     m_lostServer = preview.lostServer;
+    m_automaticChoice = preview.automaticChoice;
     _safeNotify();
 }
 
@@ -194,8 +210,11 @@ std::chrono::milliseconds VpnProvider::connectionDuration() const
 
 void VpnProvider::_safeNotify()
 {
-    if (!m_disposed)
-        emit changed();
+    if (m_disposed)
+        return;
+    if (m_delays)
+        m_delays->setTunnelActive(holdsDelayTests(m_state));
+    emit changed();
 }
 
 void VpnProvider::_setState(VpnState state)
@@ -209,6 +228,7 @@ void VpnProvider::_clearConnection()
     m_uploadBytes = 0;
     m_downloadBytes = 0;
     m_connectedAt.reset();
+    m_automaticChoice.reset();
 }
 
 void VpnProvider::_onEngineStatus(const EngineStatus &record)
@@ -266,6 +286,22 @@ void VpnProvider::_onWatchdog()
     // Fire and forget: the engine reports the outcome on its feed, and a
     // failure to stop changes nothing here.
     [[maybe_unused]] auto stopping = m_engine->disconnect();
+}
+
+QCoro::Task<std::optional<VpnProfile>> VpnProvider::_automaticServer()
+{
+    QPointer<VpnProvider> self(this);
+    if (m_delays) {
+        std::optional<VpnProfile> fastest = co_await m_delays->fastest(m_profiles);
+        if (!self)
+            co_return std::nullopt;
+        if (fastest)
+            co_return fastest;
+    }
+    // No server answered (or nothing measures): the first one is as good as any.
+    if (m_profiles.isEmpty())
+        co_return std::nullopt;
+    co_return m_profiles.first();
 }
 
 void VpnProvider::_onDemoTick()

@@ -21,6 +21,7 @@
 namespace morva {
 
 class ApiService;
+class DelayProvider;
 class StorageService;
 class SubscriptionService;
 class VpnEngineApi;
@@ -49,6 +50,7 @@ struct VpnPreview {
     std::optional<QDateTime> listUpdatedAt;
     std::optional<QString> listFailure;
     std::optional<QString> lostServer;
+    std::optional<VpnProfile> automaticChoice;
 };
 
 // The one observable holder of the connection state. Screens and the tray read
@@ -61,8 +63,9 @@ class VpnProvider : public QObject {
     Q_OBJECT
 
 public:
+    // `delays` may be null: Automatic then takes the first server.
     VpnProvider(ApiService *api, VpnEngineApi *engine, StorageService *storage,
-                SubscriptionService *subscriptions, VpnProviderTimings timings = {},
+                SubscriptionService *subscriptions, DelayProvider *delays, VpnProviderTimings timings = {},
                 QObject *parent = nullptr);
     ~VpnProvider() override;
 
@@ -86,6 +89,9 @@ public:
     VpnState state() const { return m_state; }
     QList<VpnProfile> profiles() const { return m_profiles; }
     const std::optional<VpnProfile> &selected() const { return m_selected; }
+    // The server of the connection: the selected one, or the one Automatic chose
+    // for it (the fastest by delay); none before a connection with nothing selected.
+    std::optional<VpnProfile> serverInUse() const { return m_selected ? m_selected : m_automaticChoice; }
     const std::optional<SubscriptionInfo> &subscriptionInfo() const { return m_subscriptionInfo; }
     const std::optional<Announcement> &announcement() const { return m_announcement; }
     std::int64_t uploadBytes() const { return m_uploadBytes; }
@@ -120,11 +126,13 @@ private:
     void _onEngineStatus(const morva::EngineStatus &record);
     void _onWatchdog();
     void _onDemoTick();
+    QCoro::Task<std::optional<VpnProfile>> _automaticServer();
 
     ApiService *m_api;
     VpnEngineApi *m_engine;
     StorageService *m_storage;
     SubscriptionService *m_subscriptions;
+    DelayProvider *m_delays;
     VpnProviderTimings m_timings;
 
     QMetaObject::Connection m_statusSub;
@@ -132,6 +140,7 @@ private:
     VpnState m_state = VpnState::disconnected;
     QList<VpnProfile> m_profiles;
     std::optional<VpnProfile> m_selected;
+    std::optional<VpnProfile> m_automaticChoice;
     std::optional<SubscriptionInfo> m_subscriptionInfo;
     std::optional<Announcement> m_announcement;
     std::int64_t m_uploadBytes = 0;

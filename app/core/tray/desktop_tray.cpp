@@ -44,7 +44,7 @@ void DesktopTray::_onStateChanged()
     if (!m_vpn || !m_settings)
         return;
     _syncToolTip();
-    const QString signature = traySignature(m_vpn->state(), m_vpn->selected(), m_settings->language());
+    const QString signature = traySignature(m_vpn->state(), m_vpn->serverInUse(), m_settings->language());
     if (signature == m_lastSignature)
         return;
     m_lastSignature = signature;
@@ -56,11 +56,11 @@ void DesktopTray::_syncTray()
     if (!m_tray || !m_vpn || !m_settings)
         return;
     const VpnState state = m_vpn->state();
-    const std::optional<VpnProfile> &selected = m_vpn->selected();
+    const std::optional<VpnProfile> server = m_vpn->serverInUse();
     try {
         const TrayIcon icon = trayIconFor(state);
         m_tray->setIcon(icon.asset, icon.isTemplate);
-        m_tray->setContextMenu(trayMenu(state, selected ? selected->name : QString(), m_settings->language()));
+        m_tray->setContextMenu(trayMenu(state, server ? server->name : QString(), m_settings->language()));
     } catch (const std::exception &) {
         // The tray keeps its previous icon and menu.
     }

@@ -118,9 +118,9 @@ QString trayToolTip(VpnState state, const TrayFigures &figures, const QString &l
     return text;
 }
 
-QString traySignature(VpnState state, const std::optional<VpnProfile> &selected, const QString &language)
+QString traySignature(VpnState state, const std::optional<VpnProfile> &server, const QString &language)
 {
-    return QString::fromLatin1(stateName(state)) + QLatin1Char('|') + (selected ? selected->name : QString())
+    return QString::fromLatin1(stateName(state)) + QLatin1Char('|') + (server ? server->name : QString())
         + QLatin1Char('|') + language;
 }
 

@@ -27,7 +27,7 @@ struct TrayIcon {
 };
 TrayIcon trayIconFor(VpnState state);
 
-// The context menu for a state, the selected server's name (empty for none)
+// The context menu for a state, the name of the server in use (empty for none)
 // and a language: status line, server line, connect or disconnect, show, quit.
 QList<TrayMenuItem> trayMenu(VpnState state, const QString &serverName, const QString &language);
 
@@ -44,6 +44,6 @@ QString trayToolTip(VpnState state, const TrayFigures &figures, const QString &l
 
 // What the menu depends on: "<state>|<server>|<language>". The menu is rebuilt
 // only when this changes, so traffic counters never rebuild it.
-QString traySignature(VpnState state, const std::optional<VpnProfile> &selected, const QString &language);
+QString traySignature(VpnState state, const std::optional<VpnProfile> &server, const QString &language);
 
 } // namespace morva

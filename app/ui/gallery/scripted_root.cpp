@@ -1,5 +1,6 @@
 #include "ui/gallery/scripted_root.h"
 
+#include "providers/delay_provider.h"
 #include "providers/url_launcher.h"
 #include "providers/vpn_provider.h"
 #include "ui/images/image_loader.h"
@@ -22,8 +23,10 @@ ScriptedRoot::ScriptedRoot(QLocale systemLocale, QString apiBaseUrl)
     identity = std::make_unique<DeviceIdentityService>(*storage, deviceInfo);
     api = std::make_unique<ApiService>(apiBaseUrl, *storage, *identity);
     subscriptions = std::make_unique<SubscriptionService>(*identity);
+    scope.registerFactory<DelayProvider>([this] { return std::make_unique<DelayProvider>(delays, scheduler); });
     scope.registerFactory<VpnProvider>([this] {
-        return std::make_unique<VpnProvider>(api.get(), &engine, storage, subscriptions.get());
+        return std::make_unique<VpnProvider>(api.get(), &engine, storage, subscriptions.get(),
+                                             &scope.get<DelayProvider>());
     });
     scope.registerFactory<UrlLauncher>([this] { return std::make_unique<UrlLauncher>(launcherOpener); });
     // No disk cache: pictures live in memory for the run only.

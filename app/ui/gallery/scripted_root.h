@@ -11,7 +11,9 @@
 #include "services/account/device_identity_service.h"
 #include "services/account/storage_service.h"
 #include "services/subscription/subscription_service.h"
+#include "ui/gallery/scripted_delays.h"
 #include "ui/gallery/scripted_engine.h"
+#include "utils/scheduler.h"
 
 #include <QLocale>
 
@@ -29,6 +31,9 @@ struct ScriptedRoot {
     std::unique_ptr<SubscriptionService> subscriptions;
     // The tunnel engine behind VpnProvider; nothing reaches a helper.
     ScriptedEngine engine;
+    // Behind the DelayProvider of the scope: answers with the delays a state sets.
+    ScriptedDelays delays;
+    QtScheduler scheduler;
     // Behind the UrlLauncher of the scope: records the links screens open.
     RecordingUrlOpener urlOpener;
     // What the scope's UrlLauncher opens with when it is first looked up; null

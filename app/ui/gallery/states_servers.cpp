@@ -1,5 +1,6 @@
 #include "ui/gallery/gallery_states.h"
 
+#include "providers/delay_provider.h"
 #include "providers/vpn_provider.h"
 #include "ui/app/morva_vpn_app.h"
 #include "ui/gallery/scripted_root.h"
@@ -41,6 +42,26 @@ void show(GalleryStage &stage, const VpnPreview &preview, const QString &search 
     stage.root.scope.get<VpnProvider>().showPreview(preview);
     if (auto *screen = stage.app.findChild<ServersScreen *>())
         screen->searchField()->setText(search);
+}
+
+// Delays of every band for the sample servers, in list order; none is a timeout.
+const QList<std::optional<int>> kEveryBand{42, 118, 260, 430, 690, 940, std::nullopt, 75, 1830, 310, std::nullopt, 64};
+
+// Shows the sample servers measured: the first milliseconds.size() of them
+// with these delays; the others still measuring when `holdOpen`, else blank.
+VpnPreview showDelays(GalleryStage &stage, DelayKind kind, const QList<std::optional<int>> &milliseconds,
+                      bool holdOpen = false)
+{
+    VpnPreview preview;
+    preview.profiles = sampleServers();
+    ScriptedDelays &delays = stage.root.delays;
+    delays.answers.clear();
+    for (qsizetype i = 0; i < preview.profiles.size() && i < milliseconds.size(); ++i)
+        delays.answers.insert(preview.profiles[i].name, DelayResult{milliseconds[i], kind});
+    delays.holdOpen = holdOpen;
+    show(stage, preview);
+    stage.root.scope.get<DelayProvider>().measure(preview.profiles, DelayProvider::Trigger::refresh);
+    return preview;
 }
 
 } // namespace
@@ -104,6 +125,25 @@ std::vector<GalleryState> serversGalleryStates()
              preview.listUpdatedAt = QDateTime::currentDateTime().addSecs(-30);
              preview.lostServer = QStringLiteral("🇫🇷 Paris");
              show(stage, preview);
+         }},
+        {QStringLiteral("delays"),
+         [](GalleryStage &stage) {
+             VpnPreview preview = showDelays(stage, DelayKind::http, kEveryBand);
+             preview.selected = preview.profiles.at(0);
+             show(stage, preview);
+         }},
+        {QStringLiteral("delays-tcp"), [](GalleryStage &stage) { showDelays(stage, DelayKind::tcp, kEveryBand); }},
+        {QStringLiteral("delays-measuring"),
+         [](GalleryStage &stage) { showDelays(stage, DelayKind::http, {42, std::nullopt, 260, 430}, true); }},
+        {QStringLiteral("delays-waiting"),
+         [](GalleryStage &stage) {
+             VpnPreview preview = showDelays(stage, DelayKind::http, kEveryBand);
+             // The tunnel came up since: a new measurement waits for it to go down.
+             preview.state = VpnState::connected;
+             preview.selected = preview.profiles.at(7);
+             preview.connectedAt = QDateTime::currentDateTime();
+             show(stage, preview);
+             stage.root.scope.get<DelayProvider>().measure(preview.profiles, DelayProvider::Trigger::refresh);
          }},
     };
 }

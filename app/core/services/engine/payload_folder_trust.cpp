@@ -42,4 +42,14 @@ std::optional<QString> payloadFolderRefusal(const QString &dir, uid_t user)
     return std::nullopt;
 }
 
+QString bundledPayloadDir(const QString &executableDir)
+{
+#ifdef __APPLE__
+    // Contents/Resources, seen from Contents/MacOS.
+    return QDir::cleanPath(executableDir + QLatin1String("/../Resources"));
+#else
+    return QDir::cleanPath(executableDir + QLatin1String("/../lib/morvavpn"));
+#endif
+}
+
 } // namespace morva

@@ -15,4 +15,8 @@ namespace morva {
 // installs. Gives why the folder is refused, or nothing when it may be used.
 std::optional<QString> payloadFolderRefusal(const QString &dir, uid_t user);
 
+// The payload folder shipped with the program in `executableDir`: the bundle's
+// Contents/Resources on macOS, <executable dir>/../lib/morvavpn elsewhere.
+QString bundledPayloadDir(const QString &executableDir);
+
 } // namespace morva

@@ -24,11 +24,8 @@ namespace {
 constexpr std::chrono::minutes kAuthorisationLimit{10};
 
 #ifdef __APPLE__
-// The bundle's Contents/Resources, seen from Contents/MacOS.
-constexpr auto kBundledPayload = "/../Resources";
 constexpr auto kBase64DecodeFlag = "-D";
 #else
-constexpr auto kBundledPayload = "/../lib/morvavpn";
 constexpr auto kBase64DecodeFlag = "-d";
 #endif
 
@@ -83,7 +80,7 @@ QCoro::Task<bool> VpnEngineDesktop::requestPermission()
 
 std::optional<QString> VpnEngineDesktop::_payloadDir() const
 {
-    const QString bundled = QDir::cleanPath(m_install.executableDir + QLatin1String(kBundledPayload));
+    const QString bundled = bundledPayloadDir(m_install.executableDir);
     if (QFileInfo::exists(bundled + QLatin1String("/sing-box"))
         && QFileInfo::exists(bundled + QLatin1String("/morva-vpn-helper")))
         return bundled;

@@ -36,11 +36,11 @@ namespace {
 
 constexpr int kButtonExtraSpace = 8;
 
-std::optional<QString> selectedName(const VpnProvider &vpn)
+std::optional<QString> nameOf(const std::optional<VpnProfile> &server)
 {
-    if (!vpn.selected())
+    if (!server)
         return std::nullopt;
-    return vpn.selected()->name;
+    return server->name;
 }
 
 } // namespace
@@ -174,7 +174,10 @@ void HomeScreen::_rebuildAnnouncement()
 void HomeScreen::_rebuild()
 {
     const VpnState state = m_vpn.state();
-    const std::optional<QString> server = selectedName(m_vpn);
+    // The card offers a choice (Automatic when nothing is chosen); the status
+    // says which server the connection uses.
+    const std::optional<QString> chosen = nameOf(m_vpn.selected());
+    const std::optional<QString> server = nameOf(m_vpn.serverInUse());
     const bool connected = state == VpnState::connected;
 
     _rebuildAnnouncement();
@@ -191,7 +194,7 @@ void HomeScreen::_rebuild()
     m_statusCard->setContent(state, server, connectedFor);
     m_button->setState(state);
     m_statusLine->setContent(state, server);
-    m_serverCard->setContent(state, server);
+    m_serverCard->setContent(state, chosen);
 
     m_statistics->setVisible(connected);
     if (connected) {

@@ -54,12 +54,18 @@ QFont ServerItem::flagFont()
     return font;
 }
 
-QRect ServerItem::labelRect(const QRect &row) const
+QRect ServerItem::delayRect(const QRect &row) const
 {
-    const int left = row.left() + kPaddingHorizontal + kFlagSlot + kSlotToLabel;
     int right = row.right() + 1 - kPaddingHorizontal;
     if (selected)
         right -= kCheckSize + kLabelToCheck;
+    return QRect(right - kDelayWidth, row.top(), kDelayWidth, row.height());
+}
+
+QRect ServerItem::labelRect(const QRect &row) const
+{
+    const int left = row.left() + kPaddingHorizontal + kFlagSlot + kSlotToLabel;
+    const int right = delayRect(row).left() - kLabelToDelay;
     return QRect(left, row.top(), qMax(0, right - left), row.height());
 }
 
@@ -83,6 +89,15 @@ void ServerItem::paint(QPainter &painter, const QRect &row, const AppTheme &them
     painter.setPen(selected ? accent::violet : colors.textPrimary);
     const QString shown = QFontMetrics(font).elidedText(label, Qt::ElideRight, text.width());
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+
+    if (!delayText.isEmpty()) {
+        const QRect delay = delayRect(row);
+        const QFont delayFont = theme.font(TextRole::CaptionStrong);
+        painter.setFont(delayFont);
+        painter.setPen(delayColour);
+        painter.drawText(delay, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                         QFontMetrics(delayFont).elidedText(delayText, Qt::ElideRight, delay.width()));
+    }
 
     if (selected) {
         const QRectF check(row.right() + 1 - kPaddingHorizontal - kCheckSize,

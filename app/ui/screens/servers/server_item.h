@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QRect>
 #include <QString>
@@ -12,7 +13,8 @@ class AppTheme;
 
 // One server row, left to right: the flag (a large emoji, or a muted globe
 // when the name gives no flag) in a square slot, the label on one line cut
-// with an ellipsis, and a violet check mark when the server is the chosen one.
+// with an ellipsis, the server's delay right-aligned in its band's colour, and a
+// violet check mark when the server is the chosen one.
 // The list's delegate paints it; the row itself holds no state.
 struct ServerItem {
     static constexpr int kHeight = 60;
@@ -23,16 +25,22 @@ struct ServerItem {
     static constexpr int kSlotToLabel = 14;
     static constexpr int kCheckSize = 22;
     static constexpr int kLabelToCheck = 12;
+    static constexpr int kDelayWidth = 84;
+    static constexpr int kLabelToDelay = 8;
 
     QString label;  // remarkLabel of the name
     QString flag;   // guessRemarkFlag of the name; empty for none
     bool selected = false;
+    QString delayText;    // empty: no delay column text
+    QColor delayColour;
 
     // Paints the row into `row` (kHeight high).
     void paint(QPainter &painter, const QRect &row, const AppTheme &theme) const;
 
-    // The label's rectangle inside `row`, after the flag slot and before the check.
+    // The label's rectangle inside `row`, after the flag slot and before the delay.
     QRect labelRect(const QRect &row) const;
+    // The delay's rectangle: a fixed width before the check mark.
+    QRect delayRect(const QRect &row) const;
     QFont labelFont(const AppTheme &theme) const;
     static QFont flagFont();
 };

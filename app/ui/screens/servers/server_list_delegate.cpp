@@ -1,6 +1,8 @@
 #include "ui/screens/servers/server_list_delegate.h"
 
 #include "ui/controls/hairline.h"
+#include "ui/l10n/app_localizations.h"
+#include "ui/screens/servers/server_delay_cell.h"
 #include "ui/screens/servers/server_item.h"
 #include "ui/screens/servers/server_list_model.h"
 #include "ui/screens/servers/server_list_view.h"
@@ -59,8 +61,11 @@ void ServerListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         layer.setAlphaF(float(kStateLayerOpacity));
         painter->fillRect(row, layer);
     }
+    const ServerDelay delay = index.data(ServerListModel::DelayRole).value<ServerDelay>();
     const ServerItem item{index.data().toString(), index.data(ServerListModel::FlagRole).toString(),
-                          index.data(ServerListModel::SelectedRole).toBool()};
+                          index.data(ServerListModel::SelectedRole).toBool(),
+                          delayText(AppLocalizations::of(option.widget), delay),
+                          delayBandColour(delayBand(delay), palette)};
     item.paint(*painter, row, *appTheme(option.widget));
 }
 

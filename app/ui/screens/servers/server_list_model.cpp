@@ -18,6 +18,9 @@ void ServerListModel::setServers(const QList<VpnProfile> &servers)
         return;
     beginResetModel();
     m_servers = servers;
+    m_positions.clear();
+    for (qsizetype position = 0; position < m_servers.size(); ++position)
+        m_positions[m_servers.at(position).name].append(position);
     endResetModel();
 }
 
@@ -29,7 +32,41 @@ void ServerListModel::setSelected(const std::optional<VpnProfile> &selected)
     for (qsizetype position = 0; position < m_servers.size(); ++position) {
         const VpnProfile &server = m_servers.at(position);
         if ((previous && server == *previous) || (m_selected && server == *m_selected))
-            emitServerChanged(position);
+            emitServerChanged(position, SelectedRole);
+    }
+}
+
+void ServerListModel::setDelaySource(DelaySource source)
+{
+    m_delaySource = std::move(source);
+    if (!m_servers.isEmpty())
+        emit dataChanged(indexOfServer(0), indexOfServer(m_servers.size() - 1), {DelayRole});
+}
+
+void ServerListModel::setDelayWords(DelayWords words)
+{
+    m_delayWords = std::move(words);
+    if (!m_servers.isEmpty())
+        emit dataChanged(indexOfServer(0), indexOfServer(m_servers.size() - 1), {Qt::AccessibleDescriptionRole});
+}
+
+void ServerListModel::setMeasuring(bool measuring)
+{
+    if (measuring == m_measuring)
+        return;
+    m_measuring = measuring;
+    if (!m_servers.isEmpty())
+        emit dataChanged(indexOfServer(0), indexOfServer(m_servers.size() - 1), {DelayRole});
+}
+
+void ServerListModel::delayMeasured(const QString &serverName)
+{
+    const auto rows = m_positions.constFind(serverName);
+    if (rows == m_positions.constEnd())
+        return;
+    for (const qsizetype position : *rows) {
+        const QModelIndex changed = indexOfServer(position);
+        emit dataChanged(changed, changed, {DelayRole, Qt::AccessibleDescriptionRole});
     }
 }
 
@@ -84,6 +121,8 @@ QVariant ServerListModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole: return remarkLabel(server.name);
     case FlagRole: return guessRemarkFlag(server.name).value_or(QString());
     case SelectedRole: return isSelected(position);
+    case DelayRole: return QVariant::fromValue(delayOf(server));
+    case Qt::AccessibleDescriptionRole: return m_delayWords ? m_delayWords(delayOf(server)) : QString();
     default: return {};
     }
 }
@@ -96,15 +135,20 @@ Qt::ItemFlags ServerListModel::flags(const QModelIndex &index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
+ServerDelay ServerListModel::delayOf(const VpnProfile &server) const
+{
+    return ServerDelay{m_delaySource ? m_delaySource(server.name) : std::nullopt, m_measuring};
+}
+
 bool ServerListModel::isSelected(qsizetype position) const
 {
     return m_selected && m_servers.at(position) == *m_selected;
 }
 
-void ServerListModel::emitServerChanged(qsizetype position)
+void ServerListModel::emitServerChanged(qsizetype position, int role)
 {
     const QModelIndex changed = indexOfServer(position);
-    emit dataChanged(changed, changed, {SelectedRole});
+    emit dataChanged(changed, changed, {role});
 }
 
 } // namespace morva

@@ -1,5 +1,6 @@
 #include "ui/screens/servers/servers_screen.h"
 
+#include "providers/delay_provider.h"
 #include "providers/root_scope.h"
 #include "providers/vpn_provider.h"
 #include "ui/app/locations.h"
@@ -10,6 +11,7 @@
 #include "ui/screens/servers/servers_freshness.h"
 #include "ui/theme/app_colors.h"
 #include "ui/l10n/app_localizations.h"
+#include "ui/screens/servers/server_delay_cell.h"
 #include "ui/screens/servers/server_list_model.h"
 #include "ui/screens/servers/server_list_view.h"
 #include "ui/screens/servers/server_search_field.h"
@@ -34,14 +36,16 @@ constexpr std::chrono::seconds kAgeTick{30};
 
 } // namespace
 
-ServersScreen::ServersScreen(VpnProvider &vpn, Router &router, QWidget *parent)
+ServersScreen::ServersScreen(VpnProvider &vpn, DelayProvider &delays, Router &router, QWidget *parent)
     : QWidget(parent)
     , m_vpn(vpn)
+    , m_delays(delays)
     , m_router(router)
     , m_bar(new MorvaAppBar(QString(), {}, this))
     , m_search(new ServerSearchField(this))
     , m_updated(new ThemedLabel(TextRole::BodySmall, Qt::AlignLeft | Qt::AlignVCenter, this))
     , m_problem(new ThemedLabel(TextRole::BodySmall, Qt::AlignLeft | Qt::AlignVCenter, this))
+    , m_delayNote(new ThemedLabel(TextRole::BodySmall, Qt::AlignLeft | Qt::AlignVCenter, this))
     , m_ageTick(new QTimer(this))
     , m_model(new ServerListModel(this))
     , m_list(new ServerListView(this))
@@ -50,6 +54,7 @@ ServersScreen::ServersScreen(VpnProvider &vpn, Router &router, QWidget *parent)
 {
     setObjectName(QStringLiteral("serversScreen"));
     m_list->setModel(m_model);
+    m_model->setDelaySource([&delays](const QString &name) { return delays.resultFor(name); });
 
     auto *searchRow = new QVBoxLayout;
     searchRow->setContentsMargins(kSearchMargins);
@@ -64,6 +69,9 @@ ServersScreen::ServersScreen(VpnProvider &vpn, Router &router, QWidget *parent)
     freshness->setSpacing(2);
     freshness->addWidget(m_updated);
     freshness->addWidget(m_problem);
+    m_delayNote->setObjectName(QStringLiteral("serversDelayNote"));
+    m_delayNote->setColour(tone::muted());
+    freshness->addWidget(m_delayNote);
     searchRow->addLayout(freshness);
     m_ageTick->setInterval(kAgeTick);
     connect(m_ageTick, &QTimer::timeout, this, &ServersScreen::_redrawFreshness);
@@ -84,12 +92,14 @@ ServersScreen::ServersScreen(VpnProvider &vpn, Router &router, QWidget *parent)
     connect(m_search, &QLineEdit::textChanged, this, &ServersScreen::_onSearchChanged);
     connect(m_list, &ServerListView::picked, this, &ServersScreen::_selectAndReturn);
     connect(&m_vpn, &VpnProvider::changed, this, &ServersScreen::_redraw);
+    connect(&m_delays, &DelayProvider::measured, m_model, &ServerListModel::delayMeasured);
+    connect(&m_delays, &DelayProvider::changed, this, &ServersScreen::_redrawDelayState);
 
     _retranslate();
 }
 
 ServersScreen::ServersScreen(ScreenContext &context, QWidget *parent)
-    : ServersScreen(context.scope.get<VpnProvider>(), context.router, parent)
+    : ServersScreen(context.scope.get<VpnProvider>(), context.scope.get<DelayProvider>(), context.router, parent)
 {
 }
 
@@ -118,6 +128,11 @@ QString ServersScreen::problemText() const
     return m_problem->text();
 }
 
+QString ServersScreen::delayNoteText() const
+{
+    return m_delayNote->text();
+}
+
 void ServersScreen::_onSearchChanged(const QString &text)
 {
     m_query = serverQuery(text);
@@ -132,8 +147,11 @@ void ServersScreen::_redraw()
     // while connected); the list is filtered again only when it or the query
     // changed. Comparing a list with its own copy costs nothing.
     if (!m_filtered || profiles != m_filteredFrom || m_query != m_filteredQuery) {
+        const bool listChanged = m_filtered && profiles != m_filteredFrom;
         m_model->setServers(m_filter.rows(profiles, m_query));
         m_filteredFrom = profiles;
+        if (listChanged)
+            _measureDelays(true);
         m_filteredQuery = m_query;
         m_filtered = true;
     }
@@ -146,6 +164,24 @@ void ServersScreen::_redraw()
         m_empty->setText(emptyText);
     m_body->setCurrentWidget(shown == 0 ? static_cast<QWidget *>(m_empty) : m_list);
     _redrawFreshness();
+    _redrawDelayState();
+}
+
+void ServersScreen::_redrawDelayState()
+{
+    m_model->setMeasuring(m_delays.measuring());
+    const QString note = m_delays.waiting() ? AppLocalizations::of(this).serversDelayWaiting() : QString();
+    m_delayNote->setTextIfChanged(note);
+    m_delayNote->setVisible(!note.isEmpty());
+}
+
+void ServersScreen::_measureDelays(bool listChanged)
+{
+    // The demo's servers exist only on screen; nothing could answer for them.
+    if (!m_firstFrameSeen || m_vpn.demoMode())
+        return;
+    m_delays.measure(m_vpn.profiles(),
+                     listChanged ? DelayProvider::Trigger::refresh : DelayProvider::Trigger::screenOpened);
 }
 
 void ServersScreen::_redrawFreshness()
@@ -171,6 +207,7 @@ void ServersScreen::_retranslate()
     m_bar->setTitle(l10n.serversTitle());
     m_list->setAccessibleName(l10n.serversTitle());
     m_search->setHint(l10n.serversSearchHint());
+    m_model->setDelayWords([&l10n](const ServerDelay &delay) { return delayText(l10n, delay); });
     _redraw();
 }
 
@@ -194,6 +231,7 @@ void ServersScreen::showEvent(QShowEvent *event)
 
 void ServersScreen::_afterFirstFrame()
 {
+    _measureDelays(false);
     // Not awaited: the list follows the holder's notifications.
     QCoro::connect(m_vpn.loadSubscription(), &m_vpn, [] {});
 }

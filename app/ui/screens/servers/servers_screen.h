@@ -11,6 +11,7 @@ class QStackedLayout;
 
 namespace morva {
 
+class DelayProvider;
 class MorvaAppBar;
 class Router;
 class ServerListModel;
@@ -25,13 +26,15 @@ class _ServersEmptyState;
 // the list of the subscription's servers narrowed by the search text or a
 // centred text when no server is shown. Picking a server switches to it and
 // returns to the home screen. Each time the screen is built it starts with an
-// empty search and refreshes the subscription after its first frame.
+// empty search and refreshes the subscription after its first frame. Each row
+// shows the server's delay; opening the screen measures them (at most once a
+// minute), and so does a refresh that brings a different list.
 class ServersScreen : public QWidget {
     Q_OBJECT
 
 public:
-    ServersScreen(VpnProvider &vpn, Router &router, QWidget *parent = nullptr);
-    // Reads VpnProvider from the context's scope.
+    ServersScreen(VpnProvider &vpn, DelayProvider &delays, Router &router, QWidget *parent = nullptr);
+    // Reads VpnProvider and DelayProvider from the context's scope.
     ServersScreen(ScreenContext &context, QWidget *parent);
 
     // The search text in lower case.
@@ -44,6 +47,8 @@ public:
     // How old the list is, and what went wrong with it (empty when nothing did).
     QString updatedText() const;
     QString problemText() const;
+    // Says that delays wait for the tunnel to go down; empty otherwise.
+    QString delayNoteText() const;
 
     ServerSearchField *searchField() const { return m_search; }
     ServerListView *list() const { return m_list; }
@@ -61,8 +66,11 @@ private:
     void _retranslate();
     void _afterFirstFrame();
     void _selectAndReturn(const QModelIndex &index);
+    void _measureDelays(bool listChanged);
+    void _redrawDelayState();
 
     VpnProvider &m_vpn;
+    DelayProvider &m_delays;
     Router &m_router;
     QString m_query;
     ServerFilter m_filter;
@@ -76,6 +84,7 @@ private:
     ServerSearchField *m_search;
     ThemedLabel *m_updated;
     ThemedLabel *m_problem;
+    ThemedLabel *m_delayNote;
     QTimer *m_ageTick;
     ServerListModel *m_model;
     ServerListView *m_list;
