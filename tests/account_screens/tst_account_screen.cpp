@@ -12,13 +12,14 @@
 #include "ui/app/morva_vpn_app.h"
 #include "ui/app/router.h"
 #include "ui/controls/dismiss_area.h"
+#include "ui/controls/modal_overlay.h"
 #include "ui/controls/notice_bar.h"
 #include "ui/gallery/scripted_root.h"
 #include "ui/images/image_loader.h"
 #include "ui/screens/account/account_button.h"
 #include "ui/screens/account/account_parts.h"
 #include "ui/screens/account/account_screen.h"
-#include "ui/screens/account/logout_dialog.h"
+#include "ui/screens/account/logout_card.h"
 #include "ui/screens/account/refresh_indicator.h"
 #include "ui/theme/app_colors.h"
 
@@ -192,9 +193,14 @@ void AccountScreenTest::logOutAsksFirst()
     });
 
     QTest::mouseClick(screen->logOutButton(), Qt::LeftButton);
-    QPointer<LogoutDialog> dialog = ui.app->findChild<LogoutDialog *>();
+    QPointer<ModalOverlay> overlay = ui.app->findChild<ModalOverlay *>();
+    QVERIFY(overlay);
+    QVERIFY(overlay->isVisible());
+    // Dimmed at once: the question has no transition.
+    QCOMPARE(overlay->barrier()->dim(), 0.54);
+    QPointer<LogoutCard> dialog = qobject_cast<LogoutCard *>(overlay->content());
     QVERIFY(dialog);
-    QVERIFY(dialog->isVisible());
+    QCOMPARE(QAccessible::queryAccessibleInterface(dialog)->role(), QAccessible::Dialog);
     QCOMPARE(accessibleName(dialog->confirmButton()), QStringLiteral("Log Out"));
     QCOMPARE(accessibleName(dialog->cancelButton()), QStringLiteral("Cancel"));
     QCOMPARE(static_cast<AccountButton *>(dialog->confirmButton())->background(), accent::red);
@@ -203,12 +209,13 @@ void AccountScreenTest::logOutAsksFirst()
     if (action == u"cancel")
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     else if (action == u"outside")
-        QTest::mouseClick(dialog->barrier(), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(overlay->barrier(), Qt::LeftButton, {}, QPoint(10, 10));
     else if (action == u"escape")
         QTest::keyClick(dialog->cancelButton(), Qt::Key_Escape);
     else
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
-    QTRY_VERIFY(dialog.isNull());
+    QTRY_VERIFY(overlay.isNull());
+    QVERIFY(dialog.isNull());
 
     if (signsOut) {
         QTRY_COMPARE(ui.path(), QStringLiteral("/login"));
@@ -466,7 +473,7 @@ void AccountScreenTest::buttonsAreNamedAndReachableByKeyboard()
     }
     // Return on the focused "Log Out" opens the dialog; its Cancel takes the focus.
     QTest::keyClick(buttons.last(), Qt::Key_Return);
-    auto *dialog = ui.app->findChild<LogoutDialog *>();
+    auto *dialog = ui.app->findChild<LogoutCard *>();
     QVERIFY(dialog);
     QCOMPARE(QApplication::focusWidget(), dialog->cancelButton());
     QTest::keyClick(dialog->cancelButton(), Qt::Key_Tab);

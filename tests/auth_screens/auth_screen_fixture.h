@@ -11,6 +11,7 @@
 #include "providers/vpn_provider.h"
 #include "ui/app/morva_vpn_app.h"
 #include "ui/app/router.h"
+#include "ui/controls/alert_card.h"
 #include "ui/controls/app_alert.h"
 #include "ui/controls/notice_bar.h"
 #include "ui/gallery/scripted_root.h"
@@ -79,7 +80,8 @@ struct AuthScreenHarness {
         return qobject_cast<Screen *>(app->currentScreen());
     }
 
-    AlertOverlay *alert() const { return app->findChild<AlertOverlay *>(); }
+    ModalOverlay *alert() const { return app->findChild<ModalOverlay *>(); }
+    AlertCard *alertCard() const { return app->findChild<AlertCard *>(); }
     NoticeBar *notice() const { return app->findChild<NoticeBar *>(); }
 
     // The last JSON body sent to `path`.

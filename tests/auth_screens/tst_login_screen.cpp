@@ -134,9 +134,9 @@ private slots:
         QTest::mouseClick(screen->mainButton(), Qt::LeftButton);
 
         QTRY_VERIFY(h.alert() != nullptr);
-        QCOMPARE(h.alert()->card()->title(), title);
-        QCOMPARE(h.alert()->card()->message(), message);
-        QCOMPARE(h.alert()->card()->button()->text(), button);
+        QCOMPARE(h.alertCard()->title(), title);
+        QCOMPARE(h.alertCard()->message(), message);
+        QCOMPARE(h.alertCard()->button()->text(), button);
         QCOMPARE(h.path(), QStringLiteral("/login"));
         QCOMPARE(screen->emailField()->text(), QStringLiteral("user@example.com"));
         QCOMPARE(screen->passwordField()->text(), QStringLiteral("not-the-password"));

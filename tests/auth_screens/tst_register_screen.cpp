@@ -161,8 +161,8 @@ private slots:
         QTest::keyClick(screen->passwordField()->input(), Qt::Key_Return);
 
         QTRY_VERIFY(h.alert() != nullptr);
-        QCOMPARE(h.alert()->card()->title(), title);
-        QCOMPARE(h.alert()->card()->message(), message);
+        QCOMPARE(h.alertCard()->title(), title);
+        QCOMPARE(h.alertCard()->message(), message);
         QCOMPARE(h.path(), QStringLiteral("/register"));
         QCOMPARE(screen->fullNameField()->text(), QString::fromUtf8("  Ayşe Yılmaz "));
         QVERIFY(!h.auth().isAuthenticated());
@@ -197,7 +197,7 @@ private slots:
         h.root.keys->release();
         QTRY_VERIFY(!h.auth().isLoading());
         QTRY_VERIFY(h.alert() != nullptr);
-        h.alert()->dismiss();
+        h.alert()->close(std::nullopt);
         QVERIFY(screen->mainButton()->isEnabled());
         QVERIFY(!screen->mainButton()->isBusy());
         QTest::mouseClick(screen->signInLink(), Qt::LeftButton);

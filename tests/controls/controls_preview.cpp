@@ -114,9 +114,9 @@ int main(int argc, char **argv)
         opening.show();
         qint64 now = 0;
         AnimationTicker ticker([&now] { return now; });
-        new AlertOverlay(&opening, QStringLiteral("Sign-in failed"), QStringLiteral("Check your e-mail and password."),
-                         QStringLiteral("OK"), {}, &ticker);
-        now = AlertOverlay::kTransitionDuration.count() / 4;
+        openAppAlert(&opening, QStringLiteral("Sign-in failed"), QStringLiteral("Check your e-mail and password."),
+                     QStringLiteral("OK"), &ticker);
+        now = kAlertLook.transition.count() / 4;
         ticker.tick();
         save(opening, folder, QStringLiteral("alert-opening-") + theme);
     }

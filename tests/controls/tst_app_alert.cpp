@@ -59,8 +59,13 @@ struct Window {
         widget->resize(size);
         widget->show();
     }
-    AlertOverlay *overlay() const { return widget->findChild<AlertOverlay *>(); }
+    ModalOverlay *overlay() const { return widget->findChild<ModalOverlay *>(); }
 };
+
+AlertCard *cardOf(const ModalOverlay *overlay)
+{
+    return qobject_cast<AlertCard *>(overlay->content());
+}
 
 // A clock the test moves by hand; each move ticks the ticker once.
 struct ManualTicker {
@@ -117,10 +122,10 @@ void AppAlertTest::opensOverTheInterfaceRootInsideAHostWindow()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    AlertOverlay *overlay = openAppAlert(screen, kTitle, kMessage, QStringLiteral("OK"));
+    ModalOverlay *overlay = openAppAlert(screen, kTitle, kMessage, QStringLiteral("OK"));
     QCOMPARE(overlay->parentWidget(), root);
     const QImage image = snapshot(*root);
-    const QRect card = overlay->card()->geometry();
+    const QRect card = cardOf(overlay)->geometry();
     QCOMPARE(image.pixelColor(card.left() + 4, card.top() + 20), AppColors::light().surface);
 }
 
@@ -138,18 +143,18 @@ void AppAlertTest::cardIsCentredAndAtMost400Wide()
     QFETCH(QSize, window);
     QFETCH(int, cardWidth);
     Window host(true, window);
-    AlertOverlay *overlay = openAppAlert(host.widget.get(), kTitle, kMessage, QStringLiteral("OK"));
+    ModalOverlay *overlay = openAppAlert(host.widget.get(), kTitle, kMessage, QStringLiteral("OK"));
     QVERIFY(overlay != nullptr);
     QCOMPARE(overlay->geometry(), QRect(QPoint(0, 0), window));
 
-    const QRect card = overlay->card()->geometry();
+    const QRect card = cardOf(overlay)->geometry();
     QCOMPARE(card.width(), cardWidth);
     QVERIFY(std::abs(card.center().x() - window.width() / 2) <= 1);
     QVERIFY(std::abs(card.center().y() - window.height() / 2) <= 1);
-    QCOMPARE(card.height(), overlay->card()->heightForWidth(cardWidth));
+    QCOMPARE(card.height(), cardOf(overlay)->heightForWidth(cardWidth));
 
     // Top to bottom: border, strip, 28, diamond 60, 20, title, 8, message, 26, button 50, 24, border.
-    AlertCard *alert = overlay->card();
+    AlertCard *alert = cardOf(overlay);
     QCOMPARE(alert->icon()->geometry(), QRect((cardWidth - 60) / 2, 1 + 3 + 28, 60, 60));
     QCOMPARE(alert->titleRect().top(), 1 + 3 + 28 + 60 + 20);
     QCOMPARE(alert->messageRect().top(), alert->titleRect().bottom() + 1 + 8);
@@ -160,7 +165,7 @@ void AppAlertTest::cardIsCentredAndAtMost400Wide()
     // The card follows the window.
     host.widget->resize(1000, 800);
     QCOMPARE(overlay->geometry(), QRect(0, 0, 1000, 800));
-    QCOMPARE(overlay->card()->width(), 400);
+    QCOMPARE(cardOf(overlay)->width(), 400);
 }
 
 void AppAlertTest::coloursInBothThemes_data()
@@ -176,9 +181,9 @@ void AppAlertTest::coloursInBothThemes()
     const AppColors palette = dark ? AppColors::dark() : AppColors::light();
     const QColor page = dark ? kDarkPage : kLightPage;
     Window host(dark);
-    AlertOverlay *overlay = openAppAlert(host.widget.get(), kTitle, kMessage, QStringLiteral("OK"));
+    ModalOverlay *overlay = openAppAlert(host.widget.get(), kTitle, kMessage, QStringLiteral("OK"));
     const QImage image = snapshot(*host.widget);
-    AlertCard *alert = overlay->card();
+    AlertCard *alert = cardOf(overlay);
     const QRect card = alert->geometry();
 
     QVERIFY2(distance(image.pixelColor(4, 4), blend(Qt::black, 0.62, page)) <= 1,
@@ -213,11 +218,11 @@ void AppAlertTest::openingFadesAndGrowsOnTheEaseOutCurve()
     const QColor page = kDarkPage;
     ManualTicker clock;
     Window host(true, {460, 860}, true);
-    auto *overlay = new AlertOverlay(host.widget.get(), kTitle, kMessage, QStringLiteral("OK"), {}, &clock.ticker);
-    const QRect card = overlay->card()->geometry();
+    ModalOverlay *overlay = openAppAlert(host.widget.get(), kTitle, kMessage, QStringLiteral("OK"), &clock.ticker);
+    const QRect card = cardOf(overlay)->geometry();
     QCOMPARE(snapshot(*host.widget).pixelColor(card.center()), page);
 
-    const qint64 duration = AlertOverlay::kTransitionDuration.count();
+    const qint64 duration = kAlertLook.transition.count();
     QCOMPARE(duration, 220);
     for (const double time : {0.25, 0.5}) {
         clock.advance(qint64(time * duration) - clock.now);
@@ -265,9 +270,11 @@ void AppAlertTest::closes()
     bool completed = false;
     QCoro::connect(showAppAlert(host.widget.get(), kTitle, kMessage, QStringLiteral("OK")), this,
                    [&completed] { completed = true; });
-    QPointer<AlertOverlay> overlay = host.overlay();
+    QPointer<ModalOverlay> overlay = host.overlay();
     QVERIFY(overlay);
-    QAbstractButton *button = overlay->card()->button();
+    QList<ModalOverlay::Answer> answers;
+    connect(overlay, &ModalOverlay::answered, this, [&answers](ModalOverlay::Answer answer) { answers.append(answer); });
+    QAbstractButton *button = cardOf(overlay)->button();
     bool buttonPressed = false;
     connect(button, &QAbstractButton::clicked, this, [&buttonPressed] { buttonPressed = true; });
 
@@ -282,19 +289,21 @@ void AppAlertTest::closes()
     else
         QTest::keyClick(button, Qt::Key_Return);
 
-    QCOMPARE(buttonPressed, how != QLatin1String("outside") && how != QLatin1String("escape"));
+    const bool byButton = how != QLatin1String("outside") && how != QLatin1String("escape");
+    QCOMPARE(buttonPressed, byButton);
     QTRY_VERIFY(completed);
     QTRY_VERIFY(overlay.isNull());
+    QCOMPARE(answers, QList<ModalOverlay::Answer>{byButton ? ModalOverlay::Answer(0) : std::nullopt});
     QCOMPARE(snapshot(*host.widget).pixelColor(4, 4), kLightPage);
 }
 
 void AppAlertTest::clickOnTheCardKeepsItOpen()
 {
     Window host(true);
-    QPointer<AlertOverlay> overlay =
+    QPointer<ModalOverlay> overlay =
         openAppAlert(host.widget.get(), kTitle, kMessage, QStringLiteral("OK"));
-    const QRect card = overlay->card()->geometry();
-    for (const QPoint point : {card.topLeft() + QPoint(2, 2), card.center(), overlay->card()->titleRect().center() + card.topLeft()})
+    const QRect card = cardOf(overlay)->geometry();
+    for (const QPoint point : {card.topLeft() + QPoint(2, 2), card.center(), cardOf(overlay)->titleRect().center() + card.topLeft()})
         clickWindowAt(*host.widget, point);
     QCoreApplication::processEvents();
     QVERIFY(overlay);
@@ -314,14 +323,17 @@ void AppAlertTest::closingRunsTheTransitionBack()
     ManualTicker clock;
     Window host(true, {460, 860}, true);
     int closedCount = 0;
-    QPointer<AlertOverlay> overlay = new AlertOverlay(host.widget.get(), kTitle, kMessage, QStringLiteral("OK"),
-                                                      [&closedCount] { ++closedCount; }, &clock.ticker);
+    QPointer<ModalOverlay> overlay = openAppAlert(host.widget.get(), kTitle, kMessage, QStringLiteral("OK"), &clock.ticker);
+    connect(overlay, &ModalOverlay::answered, this, [&closedCount](ModalOverlay::Answer answer) {
+        QVERIFY(!answer.has_value());
+        ++closedCount;
+    });
     clock.advance(openFor);
     const double opened = double(openFor) / 220;
     QCOMPARE(overlay->transitionPosition(), opened);
 
-    overlay->dismiss();
-    overlay->dismiss();
+    overlay->close(std::nullopt);
+    overlay->close(0);
     QVERIFY(overlay->isClosing());
     // Back at the same speed: half of the way it had come, in half of that time.
     clock.advance(openFor / 2);
@@ -368,9 +380,9 @@ void AppAlertTest::keyboardStaysOnTheButtonAndFocusReturns()
     QVERIFY(QTest::qWaitForWindowActive(host.widget.get()));
     QCOMPARE(QApplication::focusWidget(), field);
 
-    QPointer<AlertOverlay> overlay =
+    QPointer<ModalOverlay> overlay =
         openAppAlert(host.widget.get(), kTitle, kMessage, QStringLiteral("OK"));
-    QAbstractButton *button = overlay->card()->button();
+    QAbstractButton *button = cardOf(overlay)->button();
     QCOMPARE(QApplication::focusWidget(), button);
     QTest::keyClick(button, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), button);
@@ -385,19 +397,19 @@ void AppAlertTest::keyboardStaysOnTheButtonAndFocusReturns()
 void AppAlertTest::accessibleTree()
 {
     Window host(true);
-    AlertOverlay *overlay = openAppAlert(host.widget.get(), kTitle, kMessage, QStringLiteral("Tamam"));
+    ModalOverlay *overlay = openAppAlert(host.widget.get(), kTitle, kMessage, QStringLiteral("Tamam"));
 
-    QAccessibleInterface *card = QAccessible::queryAccessibleInterface(overlay->card());
+    QAccessibleInterface *card = QAccessible::queryAccessibleInterface(cardOf(overlay));
     QCOMPARE(card->role(), QAccessible::AlertMessage);
     QCOMPARE(card->text(QAccessible::Name), kTitle);
     QCOMPARE(card->text(QAccessible::Description), kMessage);
-    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(overlay->card()->button());
+    QAccessibleInterface *button = QAccessible::queryAccessibleInterface(cardOf(overlay)->button());
     QCOMPARE(button->role(), QAccessible::Button);
     QCOMPARE(button->text(QAccessible::Name), QStringLiteral("Tamam"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(overlay->card()->icon())->role(), QAccessible::Graphic);
+    QCOMPARE(QAccessible::queryAccessibleInterface(cardOf(overlay)->icon())->role(), QAccessible::Graphic);
 
     // The dimmed area is named with the toolkit's own word, in the toolkit's language.
-    QAccessibleInterface *dismiss = QAccessible::queryAccessibleInterface(overlay->dismissArea());
+    QAccessibleInterface *dismiss = QAccessible::queryAccessibleInterface(overlay->barrier());
     QCOMPARE(dismiss->role(), QAccessible::Button);
     QCOMPARE(dismiss->text(QAccessible::Name), QStringLiteral("Close"));
     QTranslator russian;

@@ -52,6 +52,15 @@ std::vector<GalleryState> loginGalleryStates()
              stage.root.keys->held = true;
              screen->mainButton()->click();
          }},
+        {QStringLiteral("sign-in-failed"),
+         [](GalleryStage &stage) {
+             // The error alert over the filled form, as after a wrong password.
+             LoginScreen *screen = loginScreen(stage);
+             if (screen == nullptr)
+                 return;
+             fillCredentials(*screen);
+             screen->showSignInFailed(QStringLiteral("invalid_credentials"));
+         }},
         {QStringLiteral("keyboard-focus"),
          [](GalleryStage &stage) {
              // The main button reached with Tab: its focus ring on the violet.

@@ -18,7 +18,7 @@
 #include "ui/l10n/app_localizations.h"
 #include "ui/screens/account/account_button.h"
 #include "ui/screens/account/account_parts.h"
-#include "ui/screens/account/logout_dialog.h"
+#include "ui/screens/account/logout_card.h"
 #include "ui/screens/account/refresh_indicator.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/theme_context.h"

@@ -238,12 +238,16 @@ QCoro::Task<void> LoginScreen::handleLogin()
     case LoginResult::requires2fa:
         enterCodeStep();
         co_return;
-    case LoginResult::failure: {
-        const AppLocalizations &l10n = AppLocalizations::of(this);
-        openAppAlert(this, l10n.loginFailedTitle(), authErrorMessage(l10n, auth->error()), l10n.alertOk());
+    case LoginResult::failure:
+        showSignInFailed(auth->error());
         co_return;
     }
-    }
+}
+
+void LoginScreen::showSignInFailed(const std::optional<QString> &code)
+{
+    const AppLocalizations &l10n = AppLocalizations::of(this);
+    openAppAlert(this, l10n.loginFailedTitle(), authErrorMessage(l10n, code), l10n.alertOk());
 }
 
 void LoginScreen::handleForgotPassword()

@@ -5,6 +5,9 @@
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
+#include <QString>
+
+#include <optional>
 
 namespace morva {
 
@@ -50,6 +53,8 @@ public:
     void handleForgotPassword();
     // The floating red notice at the bottom of the window.
     void showError(const QString &text);
+    // The alert after a refused sign-in, worded for the service's error `code`.
+    void showSignInFailed(const std::optional<QString> &code);
     // The second step, once the service asked for a verification code: the
     // code field appears and takes the focus; e-mail and password stay
     // filled but disabled. There is no way back while the screen lives.
