@@ -5,6 +5,7 @@
 
 #include "fake_service.h"
 #include "held_http_server.h"
+#include "interface_fixture.h"
 #include "manual_scheduler.h"
 #include "models/json.h"
 #include "providers/auth_provider.h"
@@ -41,38 +42,9 @@ namespace {
 
 const QString kAvatarUrl = QStringLiteral("https://cdn.example.test/avatar.png");
 
-// The interface over the scripted holders, its API client talking to
-// `apiBaseUrl`, signed out and past the splash.
-struct Interface {
-    ScriptedRoot root;
-    std::shared_ptr<ManualScheduler> clock = std::make_shared<ManualScheduler>();
-    std::unique_ptr<MorvaVPNApp> app;
-    AuthProvider &auth = root.scope.get<AuthProvider>();
-    VpnProvider &vpn = root.scope.get<VpnProvider>();
-
-    explicit Interface(const QString &apiBaseUrl = QStringLiteral("http://127.0.0.1:9"))
-        : root(QLocale(QLocale::English), apiBaseUrl)
-    {
-        RootOptions options;
-        options.scheduler = clock;
-        app = std::make_unique<MorvaVPNApp>(root.scope, std::move(options));
-        app->resize(460, 860);
-        app->show();
-        QVERIFY(QTest::qWaitForWindowExposed(app.get()));
-        QTRY_VERIFY(auth.initialized());
-        clock->advanceTo(1500ms);
-    }
-
-    QString path() const { return app->router().currentPath(); }
-
-    // Signs in as the login screen does: the demo account also switches the
-    // connection to its simulated mode.
-    void signInDemo()
-    {
-        const DemoAccount demo = ScriptedRoot::demoAccount();
-        QCOMPARE(QCoro::waitFor(auth.login(demo.email, demo.password)), LoginResult::success);
-        vpn.setDemoMode(auth.isDemo());
-    }
+// The interface signed out, with the ways into the account screen.
+struct AccountInterface : testing::Interface {
+    using testing::Interface::Interface;
 
     // A cached account with a token, restored as at start; the service is not reachable.
     void signInCached(const Json &user)
@@ -95,7 +67,7 @@ struct LoneScreen {
     std::shared_ptr<ManualScheduler> clock = std::make_shared<ManualScheduler>();
     std::unique_ptr<AccountScreen> screen;
 
-    explicit LoneScreen(Interface &ui)
+    explicit LoneScreen(AccountInterface &ui)
     {
         ScreenContext context{ui.root.scope, ui.app->router()};
         AccountScreenOptions options;
@@ -179,7 +151,7 @@ void AccountScreenTest::logOutAsksFirst()
 {
     QFETCH(QString, action);
     QFETCH(bool, signsOut);
-    Interface ui;
+    AccountInterface ui;
     ui.signInDemo();
     QVERIFY(ui.vpn.demoMode());
     AccountScreen *screen = ui.openAccount();
@@ -251,7 +223,7 @@ void AccountScreenTest::webPagesOpenInTheBrowser()
     QFETCH(QString, expectedPath);
     fake::FakeService service;
     QVERIFY(service.listen());
-    Interface ui(service.baseUrl());
+    AccountInterface ui(service.baseUrl());
     if (demo) {
         ui.signInDemo();
     } else {
@@ -291,7 +263,7 @@ void AccountScreenTest::aLinkThatCannotOpenShowsANotice()
     QFETCH(QString, baseUrl);
     QFETCH(bool, refuse);
     QFETCH(int, offered);
-    Interface ui(baseUrl);
+    AccountInterface ui(baseUrl);
     ui.signInDemo();
     ui.root.urlOpener.refuse = refuse;
     LoneScreen lone(ui);
@@ -325,7 +297,7 @@ void AccountScreenTest::refreshKeysReloadOnceWithTheSpinner()
 {
     QFETCH(QKeySequence, keys);
     HeldHttpServer subscription;
-    Interface ui;
+    AccountInterface ui;
     ui.signInDemo();
     ui.vpn.setDemoMode(false);
     ui.root.preferences->values[QStringLiteral("settings_subscription_url_override")] =
@@ -361,7 +333,7 @@ void AccountScreenTest::refreshKeysReloadOnceWithTheSpinner()
 void AccountScreenTest::pullingPastTheTopReloads()
 {
     HeldHttpServer subscription;
-    Interface ui;
+    AccountInterface ui;
     ui.signInDemo();
     // The home screen shown behind loads the demo list once; that is not the pull.
     QTRY_VERIFY(!ui.vpn.profiles().isEmpty());
@@ -396,7 +368,7 @@ void AccountScreenTest::pullingPastTheTopReloads()
 
 void AccountScreenTest::aShortPullLetsGoWhenTheWheelRests()
 {
-    Interface ui;
+    AccountInterface ui;
     LoneScreen lone(ui);
     RefreshIndicator *indicator = lone.screen->refreshIndicator();
 
@@ -418,7 +390,7 @@ void AccountScreenTest::aShortPullLetsGoWhenTheWheelRests()
 
 void AccountScreenTest::avatarCoversTheSquareOrStaysEmpty()
 {
-    Interface ui;
+    AccountInterface ui;
     // Blue, red and green thirds: covering the square keeps only the red middle.
     QImage picture(300, 100, QImage::Format_RGB32);
     QPainter painter(&picture);
@@ -451,7 +423,7 @@ void AccountScreenTest::avatarCoversTheSquareOrStaysEmpty()
 
 void AccountScreenTest::buttonsAreNamedAndReachableByKeyboard()
 {
-    Interface ui;
+    AccountInterface ui;
     ui.signInDemo();
     AccountScreen *screen = ui.openAccount();
     QVERIFY(screen);

@@ -425,7 +425,7 @@ private slots:
 
         // A frame of the orbit repaints the orbit's square, nothing beside it.
         PaintCounter paints;
-        _OrbitPainter *orbit = screen.brandMark()->orbit();
+        OrbitPainter *orbit = screen.brandMark()->orbit();
         QVERIFY(orbit != nullptr);
         paints.watch(orbit);
         const QList<QWidget *> others{screen.emailField()->input(), screen.passwordField()->input(),

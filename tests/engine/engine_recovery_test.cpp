@@ -4,6 +4,7 @@
 // error with its reason after the last failed restore.
 
 #include "engine_records.h"
+#include "engine_timings.h"
 #include "platform/network_watcher.h"
 #include "platform/sleep_watcher.h"
 #include "providers/vpn_provider.h"
@@ -26,21 +27,16 @@ namespace morva {
 
 namespace {
 
-const VpnProfile kProfile{QStringLiteral("Test"), std::nullopt,
-                          QStringLiteral("trojan://secret@eu1.example.net:443?security=tls#Test"), true};
-
-DesktopEngineTimings fastTimings()
+// The shared timings with the byte counters read every 10 ms.
+DesktopEngineTimings fastEngineTimings()
 {
-    DesktopEngineTimings timings;
-    timings.pollInterval = 10ms;
-    timings.pollTries = 3;
+    DesktopEngineTimings timings = testing::fastEngineTimings();
     timings.trafficInterval = 10ms;
-    timings.watch.settle = 10ms;
-    timings.watch.retryDelay = 10ms;
-    // Probes only where a test asks for them.
-    timings.watch.probeInterval = 1h;
     return timings;
 }
+
+const VpnProfile kProfile{QStringLiteral("Test"), std::nullopt,
+                          QStringLiteral("trojan://secret@eu1.example.net:443?security=tls#Test"), true};
 
 // A daemon whose sing-box runs once started, and whose answers a test can change.
 struct ScriptedDaemon {
@@ -110,7 +106,7 @@ class EngineRecoveryTest : public QObject {
     SleepWatcher sleep;
     NetworkWatcher network;
 
-    void build(DesktopEngineTimings timings = fastTimings())
+    void build(DesktopEngineTimings timings = fastEngineTimings())
     {
         daemon = std::make_unique<ScriptedDaemon>();
         client = std::make_unique<HelperClient>(daemon->server.path());
@@ -156,7 +152,7 @@ private slots:
     void eachTroubleRestoresTheTunnel()
     {
         QFETCH(Trouble, trouble);
-        DesktopEngineTimings timings = fastTimings();
+        DesktopEngineTimings timings = fastEngineTimings();
         if (trouble == Trouble::failedProbe)
             timings.watch.probeInterval = 20ms;
         build(std::move(timings));
@@ -273,7 +269,7 @@ private slots:
     // deliberate one and takes the block away.
     void aDisconnectEndsARestore()
     {
-        DesktopEngineTimings timings = fastTimings();
+        DesktopEngineTimings timings = fastEngineTimings();
         timings.watch.retryDelay = 1h;
         build(std::move(timings));
         engine->setKillSwitch(true);

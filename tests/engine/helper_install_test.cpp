@@ -2,6 +2,7 @@
 // every destination redirected into a temporary folder and the test's own user as
 // the owner (root when the test runs as root).
 
+#include "engine_timings.h"
 #include "services/engine/helper_client.h"
 #include "services/engine/helper_install_script.h"
 #include "services/engine/payload_folder_trust.h"
@@ -146,19 +147,11 @@ class HelperInstallTest : public QObject {
         return result;
     }
 
-    DesktopEngineTimings fastTimings()
-    {
-        DesktopEngineTimings timings;
-        timings.installPings = 2;
-        timings.installPingGap = 5ms;
-        return timings;
-    }
-
     // requestPermission with no daemon anywhere, so that it always installs.
     bool requestPermission(std::optional<QString> helperDirEnv)
     {
         HelperClient nobody(scratch.filePath(QStringLiteral("no-helper.sock")));
-        VpnEngineDesktop engine(nobody, source(std::move(helperDirEnv)), fastTimings());
+        VpnEngineDesktop engine(nobody, source(std::move(helperDirEnv)), testing::fastEngineTimings());
         return QCoro::waitFor(engine.requestPermission());
     }
 

@@ -3,6 +3,7 @@
 // against a scripted helper that says when sing-box is up.
 
 #include "engine_records.h"
+#include "engine_timings.h"
 #include "helper_fixture.h"
 #include "non_console_peer.h"
 #include "providers/vpn_provider.h"
@@ -30,6 +31,8 @@ Q_DECLARE_METATYPE(morva::EngineState)
 
 namespace morva {
 
+using testing::fastEngineTimings;
+
 namespace {
 
 VpnProfile profileTo(const QString &server)
@@ -38,16 +41,6 @@ VpnProfile profileTo(const QString &server)
                       QStringLiteral("vless://0b8a2f3c-7d4e-4f11-9a6b-2c5d8e9f1a3b@%1:443?security=tls&sni=%1#Test")
                           .arg(server),
                       true};
-}
-
-DesktopEngineTimings fastEngineTimings()
-{
-    DesktopEngineTimings timings;
-    timings.pollInterval = 20ms;
-    timings.pollTries = 5;
-    timings.installPings = 3;
-    timings.installPingGap = 10ms;
-    return timings;
 }
 
 // No payload anywhere: an installation attempt fails before asking anyone.

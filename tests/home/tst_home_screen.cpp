@@ -5,6 +5,8 @@
 #include "../controls/pixel_probe.h"
 #include "fake_http_server.h"
 #include "home_fixture.h"
+#include "test_images.h"
+#include "vpn_provider_fixture.h"
 #include "manual_scheduler.h"
 #include "ui/screens/home/announcement_banner.h"
 #include "ui/screens/home/announcement_look.h"
@@ -31,11 +33,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QColor kViolet(0x8B5CF6);
-
-VpnProfile profile(const QString &name)
-{
-    return VpnProfile{name, QStringLiteral("{}"), std::nullopt, true};
-}
 
 // Every paint event of a window's widgets, in window coordinates.
 class PaintRecorder : public QObject {
@@ -79,17 +76,6 @@ private:
 QRect inWindow(QWidget *widget, const QRect &rect)
 {
     return QRect(widget->mapTo(widget->window(), rect.topLeft()), rect.size());
-}
-
-QByteArray png(QSize size, QColor colour)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 Announcement announcement(std::optional<QString> title, std::optional<QString> link,
@@ -266,7 +252,7 @@ private slots:
         preview.state = VpnState::connected;
         preview.connectedAt = QDateTime::currentDateTime();
         if (selected) {
-            preview.profiles = {profile(*selected), profile(QStringLiteral("Spare"))};
+            preview.profiles = {server(*selected), server(QStringLiteral("Spare"))};
             preview.selected = preview.profiles.first();
         } else if (statusServer != title) {
             preview.profiles = {profile(QStringLiteral("Spare")), profile(QStringLiteral("Almanya, Frankfurt"))};

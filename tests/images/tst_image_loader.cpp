@@ -1,6 +1,7 @@
 // The shared picture loader against a loopback HTTP server.
 
 #include "fake_http_server.h"
+#include "test_images.h"
 #include "ui/images/image_loader.h"
 
 #include <QBuffer>
@@ -14,24 +15,10 @@ using namespace morva;
 using morva::fake::FakeHttpServer;
 using morva::fake::HttpRequest;
 using morva::fake::HttpResponse;
+using morva::testing::encodedImage;
+using morva::testing::png;
 
 namespace {
-
-QByteArray encoded(QSize size, QColor colour, const char *format)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-QByteArray pngOf(QSize size, QColor colour)
-{
-    return encoded(size, colour, "PNG");
-}
 
 // One red pixel; Qt can read GIF but not write it.
 const QByteArray kRedPixelGif = QByteArray::fromHex(
@@ -68,7 +55,7 @@ private slots:
         QVERIFY(m_localFiles.isValid());
         QFile red(m_localFiles.filePath("red.png"));
         QVERIFY(red.open(QIODevice::WriteOnly));
-        red.write(pngOf(QSize(8, 8), Qt::red));
+        red.write(png(QSize(8, 8), Qt::red));
         red.close();
         QCOMPARE(mkfifo(QFile::encodeName(m_localFiles.filePath("fifo")).constData(), 0600), 0);
     }
@@ -76,21 +63,21 @@ private slots:
     void init()
     {
         m_hits.clear();
-        const QList<QPair<QByteArray, QByteArray>> png{{"Content-Type", "image/png"}};
+        const QList<QPair<QByteArray, QByteArray>> pngType{{"Content-Type", "image/png"}};
         m_routes = {
-            {QStringLiteral("/banner.png"), HttpResponse(200, png, pngOf(QSize(32, 14), Qt::red))},
-            {QStringLiteral("/missing.png"), HttpResponse(404, png, pngOf(QSize(2, 2), Qt::red))},
+            {QStringLiteral("/banner.png"), HttpResponse(200, pngType, png(QSize(32, 14), Qt::red))},
+            {QStringLiteral("/missing.png"), HttpResponse(404, pngType, png(QSize(2, 2), Qt::red))},
             {QStringLiteral("/text"), HttpResponse(200, {{"Content-Type", "image/png"}}, "not a picture")},
-            {QStringLiteral("/huge.png"), HttpResponse(200, png, pngOf(QSize(300, 300), Qt::blue))},
-            {QStringLiteral("/big.bin"), HttpResponse(200, png, QByteArray(64 * 1024, 'x'))},
-            {QStringLiteral("/bitmap.bmp"), HttpResponse(200, png, encoded(QSize(4, 4), Qt::red, "BMP"))},
-            {QStringLiteral("/icon.ico"), HttpResponse(200, png, encoded(QSize(4, 4), Qt::red, "ICO"))},
+            {QStringLiteral("/huge.png"), HttpResponse(200, pngType, png(QSize(300, 300), Qt::blue))},
+            {QStringLiteral("/big.bin"), HttpResponse(200, pngType, QByteArray(64 * 1024, 'x'))},
+            {QStringLiteral("/bitmap.bmp"), HttpResponse(200, pngType, encodedImage(QSize(4, 4), Qt::red, "BMP"))},
+            {QStringLiteral("/icon.ico"), HttpResponse(200, pngType, encodedImage(QSize(4, 4), Qt::red, "ICO"))},
             {QStringLiteral("/local-file.svg"),
              HttpResponse(200, {{"Content-Type", "image/svg+xml"}}, svgShowing(m_localFiles.filePath("red.png")))},
             {QStringLiteral("/fifo.svg"),
              HttpResponse(200, {{"Content-Type", "image/svg+xml"}}, svgShowing(m_localFiles.filePath("fifo")))},
         };
-        HttpResponse cut(200, png, pngOf(QSize(64, 64), Qt::green));
+        HttpResponse cut(200, pngType, png(QSize(64, 64), Qt::green));
         cut.sendOnly = 20;
         m_routes.insert(QStringLiteral("/cut.png"), cut);
         m_server = std::make_unique<FakeHttpServer>([this](const HttpRequest &request) {
@@ -114,8 +101,8 @@ private slots:
     void rasterFormatsAreReadWhateverTheContentType_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("png") << pngOf(QSize(1, 1), Qt::red);
-        QTest::newRow("jpeg") << encoded(QSize(1, 1), Qt::red, "JPEG");
+        QTest::newRow("png") << png(QSize(1, 1), Qt::red);
+        QTest::newRow("jpeg") << encodedImage(QSize(1, 1), Qt::red, "JPEG");
         QTest::newRow("gif") << kRedPixelGif;
     }
 

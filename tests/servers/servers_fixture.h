@@ -7,8 +7,10 @@
 #include "ui/app/morva_vpn_app.h"
 #include "ui/app/router.h"
 #include "ui/gallery/scripted_root.h"
+#include "ui/screens/servers/server_list_model.h"
 #include "ui/screens/servers/servers_screen.h"
 
+#include <QAbstractItemModelTester>
 #include <QTest>
 
 #include <memory>
@@ -54,9 +56,19 @@ struct ServersRoot {
         app->router().go(QStringLiteral("/servers"));
         if (!screen() || !QTest::qWaitForWindowExposed(app.get()))
             return false;
+        checkModel(screen()->model());
         if (vpn.demoMode())
             return true;
         return QTest::qWaitFor([this] { return vpn.errorCode().has_value(); });
+    }
+
+    // Every change the screen makes to its list model from here on is checked
+    // against the item-model contract; a breach ends the test at once.
+    static void checkModel(ServerListModel *model)
+    {
+        if (model->findChild<QAbstractItemModelTester *>())
+            return;
+        new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::Fatal, model);
     }
 
     // Puts the holder in a state with `servers` and an optional selection.

@@ -46,6 +46,30 @@ class ServersScreenTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The model alone, through the changes the screen makes: from empty to a
+    // list, a new title, a selection moved and cleared, a shorter list, empty.
+    void theListModelKeepsTheItemModelContract()
+    {
+        ServerListModel model;
+        ServersRoot::checkModel(&model);
+        const QList<VpnProfile> servers = sampleServers();
+
+        model.setSectionTitle(QStringLiteral("All Servers (0)"));
+        model.setServers(servers);
+        QCOMPARE(model.rowCount(), 13);
+        model.setSectionTitle(QStringLiteral("All Servers (12)"));
+        model.setSelected(servers.at(3));
+        model.setSelected(servers.at(5));
+        QVERIFY(model.indexOfServer(5).data(ServerListModel::SelectedRole).toBool());
+        QVERIFY(!model.indexOfServer(3).data(ServerListModel::SelectedRole).toBool());
+        model.setServers(servers.mid(0, 2));
+        QCOMPARE(model.rowCount(), 3);
+        model.setSelected(std::nullopt);
+        model.setServers({});
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(!model.serverAt(model.index(0)).has_value());
+    }
+
     void theTitleCountsTheRowsShown()
     {
         ServersRoot root;

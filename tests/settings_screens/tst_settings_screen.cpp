@@ -5,6 +5,7 @@
 // Everything runs under a Turkish default locale, where a locale-aware upper
 // case would give the dotted capital İ.
 
+#include "interface_fixture.h"
 #include "manual_scheduler.h"
 #include "platform/json_preferences_store.h"
 #include "platform/memory_stores.h"
@@ -38,26 +39,12 @@ namespace morva {
 namespace {
 
 // The interface signed in and showing "/settings".
-struct Interface {
-    ScriptedRoot root;
-    std::shared_ptr<ManualScheduler> clock = std::make_shared<ManualScheduler>();
-    std::unique_ptr<MorvaVPNApp> app;
-    SettingsProvider &settings = root.scope.get<SettingsProvider>();
+struct SettingsInterface : testing::Interface {
     SettingsScreen *screen = nullptr;
 
-    Interface()
+    SettingsInterface()
     {
-        RootOptions options;
-        options.scheduler = clock;
-        app = std::make_unique<MorvaVPNApp>(root.scope, std::move(options));
-        app->resize(460, 860);
-        app->show();
-        QVERIFY(QTest::qWaitForWindowExposed(app.get()));
-        AuthProvider &auth = root.scope.get<AuthProvider>();
-        QTRY_VERIFY(auth.initialized());
-        clock->advanceTo(1500ms);
-        const DemoAccount demo = ScriptedRoot::demoAccount();
-        QCOMPARE(QCoro::waitFor(auth.login(demo.email, demo.password)), LoginResult::success);
+        signInDemo();
         app->router().go(QStringLiteral("/settings"));
         screen = qobject_cast<SettingsScreen *>(app->currentScreen());
         QVERIFY(screen);
@@ -113,7 +100,7 @@ void SettingsScreenTest::sectionTitlesAreUpperCasedAlike()
 {
     QFETCH(QString, language);
     QFETCH(QStringList, titles);
-    Interface ui;
+    SettingsInterface ui;
     QCoro::waitFor(ui.settings.setLanguage(language));
     QCOMPARE(titlesOf(ui.screen), titles);
     for (SectionTitle *title : ui.screen->sectionTitles())
@@ -139,7 +126,7 @@ void SettingsScreenTest::storedThemeSelectsItsSegment()
     QFETCH(QString, stored);
     QFETCH(QString, selected);
     QFETCH(bool, dark);
-    Interface ui;
+    SettingsInterface ui;
     ui.set(QStringLiteral("theme"), stored);
 
     const std::optional<QString> shown = ui.screen->themeControl()->selected();
@@ -154,7 +141,7 @@ void SettingsScreenTest::storedThemeSelectsItsSegment()
 
 void SettingsScreenTest::choosingAThemeRestylesTheWholeInterface()
 {
-    Interface ui;
+    SettingsInterface ui;
     SegmentedControl *themes = ui.screen->themeControl();
     QCOMPARE(themes->selected(), std::optional<QString>(QStringLiteral("dark")));
 
@@ -173,7 +160,7 @@ void SettingsScreenTest::choosingAThemeRestylesTheWholeInterface()
 
 void SettingsScreenTest::choosingALanguageChangesEveryText()
 {
-    Interface ui;
+    SettingsInterface ui;
     SegmentedControl *languages = ui.screen->languageControl();
     QCOMPARE(languages->selected(), std::optional<QString>(QStringLiteral("en")));
     QStringList order;
@@ -272,7 +259,7 @@ void SettingsScreenTest::switchesSurviveARestart()
 
 void SettingsScreenTest::rowsWithoutADestinationOnlyReact()
 {
-    Interface ui;
+    SettingsInterface ui;
     const QStringList titles{"Rate the App", "Privacy Policy", "Terms of Use"};
     const QList<ActionRow *> rows = ui.screen->actionRows();
     QCOMPARE(rows.size(), titles.size());
@@ -308,7 +295,7 @@ void SettingsScreenTest::controlsAreNamedAndReachableByKeyboard()
 {
     QFETCH(QString, language);
     QFETCH(QStringList, names);
-    Interface ui;
+    SettingsInterface ui;
     QCoro::waitFor(ui.settings.setLanguage(language));
     ui.app->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(ui.app.get()));

@@ -29,7 +29,7 @@ QImage paintBeams(double progress, QSize size = QSize(400, 400))
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    _LaunchBeamsPainter::paint(painter, size, progress);
+    LaunchBeamsPainter::paint(painter, size, progress);
     painter.end();
     return image.convertToFormat(QImage::Format_ARGB32);
 }
@@ -39,7 +39,7 @@ QImage paintOrbit(double progress, int side = 205)
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    _OrbitPainter::paint(painter, QSizeF(side, side), progress);
+    OrbitPainter::paint(painter, QSizeF(side, side), progress);
     painter.end();
     return image.convertToFormat(QImage::Format_ARGB32);
 }
@@ -199,8 +199,8 @@ void BrandPaintersTest::paintersRepaintOnlyWhenProgressChanges()
 {
     QWidget window;
     window.resize(220, 220);
-    auto *beams = new _LaunchBeamsPainter(&window);
-    auto *orbit = new _OrbitPainter(&window);
+    auto *beams = new LaunchBeamsPainter(&window);
+    auto *orbit = new OrbitPainter(&window);
     beams->setGeometry(0, 0, 100, 220);
     orbit->setGeometry(110, 0, 100, 100);
     window.show();
@@ -210,10 +210,10 @@ void BrandPaintersTest::paintersRepaintOnlyWhenProgressChanges()
         PaintCounter counter;
         painter->installEventFilter(&counter);
         auto setProgress = [painter](double value) {
-            if (auto *b = qobject_cast<_LaunchBeamsPainter *>(painter))
+            if (auto *b = qobject_cast<LaunchBeamsPainter *>(painter))
                 b->setProgress(value);
             else
-                qobject_cast<_OrbitPainter *>(painter)->setProgress(value);
+                qobject_cast<OrbitPainter *>(painter)->setProgress(value);
         };
 
         setProgress(0.3);
@@ -246,7 +246,7 @@ void BrandPaintersTest::loadingDotsPulse()
 
     test::ManualClock clock;
     AnimationTicker ticker(clock.clock());
-    _LoadingDots dots(nullptr, &ticker);
+    LoadingDots dots(nullptr, &ticker);
     QCOMPARE(dots.size(), QSize(42, 6));
     dots.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dots));
@@ -318,7 +318,7 @@ void BrandPaintersTest::animatedBrandMarkLeavesOrbitOutWithReducedMotion()
     QTRY_VERIFY(ticker.isTicking());
     clock.advance(ticker, 4000);
     // A quarter turn, in whole steps of the turn.
-    const int steps = _OrbitPainter::stepsPerTurn(mark->width(), mark->devicePixelRatioF());
+    const int steps = OrbitPainter::stepsPerTurn(mark->width(), mark->devicePixelRatioF());
     QCOMPARE(mark->orbitProgress(), std::floor(0.25 * steps) / steps);
     QCOMPARE(mark->orbit()->progress(), mark->orbitProgress());
 
@@ -395,11 +395,11 @@ void BrandPaintersTest::orbitRepaintsOnlyWhatMoved()
             QPainter painter(&image);
             if (!clip.isEmpty())
                 painter.setClipRegion(clip);
-            _OrbitPainter::paint(painter, size, progress);
+            OrbitPainter::paint(painter, size, progress);
             return image;
         };
         QImage patched = drawn(from, {});
-        const QRegion dirty = _OrbitPainter::movingRegion(size, from, to);
+        const QRegion dirty = OrbitPainter::movingRegion(size, from, to);
         {
             QPainter painter(&patched);
             painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -8,6 +8,7 @@
 #include "services/account/storage_service.h"
 #include "ui/gallery/scripted_engine.h"
 #include "ui/notifications/connection_notifications.h"
+#include "vpn_provider_fixture.h"
 
 #include <QTest>
 #include <qcoro/qcorotask.h>
@@ -48,10 +49,7 @@ private slots:
             std::make_unique<StorageService>(std::make_unique<MemoryKeyStore>(), std::make_unique<MemoryPreferences>()));
         QCoro::waitFor(storage->init());
         engine = std::make_unique<ScriptedEngine>();
-        VpnProviderTimings timings;
-        timings.demoConnectDelay = 10ms;
-        timings.demoDisconnectDelay = 10ms;
-        vpn = std::make_unique<VpnProvider>(nullptr, engine.get(), storage, nullptr, nullptr, timings);
+        vpn = std::make_unique<VpnProvider>(nullptr, engine.get(), storage, nullptr, nullptr, testing::fastTimings());
         settings = std::make_unique<SettingsProvider>(*storage, QLocale(QLocale::English));
         notifier = std::make_unique<RecordingNotifier>();
         notifications = std::make_unique<ConnectionNotifications>(*vpn, *settings, *notifier);

@@ -11,6 +11,7 @@
 #include "tray/tray_menu.h"
 #include "tray_fakes.h"
 #include "ui/gallery/scripted_engine.h"
+#include "vpn_provider_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -23,23 +24,8 @@ using namespace std::chrono_literals;
 
 namespace morva {
 
-namespace {
-
-VpnProfile server(const QString &name)
-{
-    return VpnProfile{name, std::nullopt, QStringLiteral("trojan://secret@%1.example:443#%1").arg(name), true};
-}
-
-VpnProviderTimings fastTimings()
-{
-    VpnProviderTimings timings;
-    timings.demoConnectDelay = 20ms;
-    timings.demoDisconnectDelay = 10ms;
-    timings.demoTrafficTick = 10ms;
-    return timings;
-}
-
-} // namespace
+using testing::fastTimings;
+using testing::server;
 
 class DesktopTrayTest : public QObject {
     Q_OBJECT

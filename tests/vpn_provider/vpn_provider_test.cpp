@@ -1,5 +1,6 @@
 #include "providers/vpn_provider.h"
 #include "ui/gallery/scripted_engine.h"
+#include "vpn_provider_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -12,22 +13,10 @@ using namespace std::chrono_literals;
 
 namespace morva {
 
+using testing::fastTimings;
+using testing::server;
+
 namespace {
-
-VpnProfile server(const QString &name)
-{
-    return VpnProfile{name, std::nullopt, QStringLiteral("vless://id@%1.example:443#%1").arg(name), true};
-}
-
-VpnProviderTimings fastTimings()
-{
-    VpnProviderTimings timings;
-    timings.demoConnectDelay = 40ms;
-    timings.demoDisconnectDelay = 20ms;
-    timings.demoTrafficTick = 15ms;
-    timings.connectWatchdog = 120ms;
-    return timings;
-}
 
 // Lets every coroutine that is waiting on an elapsed zero-length timer resume.
 void settle()

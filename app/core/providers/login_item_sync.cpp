@@ -1,6 +1,7 @@
 #include "providers/login_item_sync.h"
 
 #include "platform/login_item.h"
+#include "providers/setting_keys.h"
 #include "providers/settings_provider.h"
 
 #include <QtGlobal>
@@ -24,7 +25,7 @@ void LoginItemSync::_onSettingsChanged()
         return;
     qWarning("MorvaVPN: the login item could not be %s", wanted ? "written" : "removed");
     if (wanted)
-        QCoro::connect(m_settings->set(QStringLiteral("start_at_login"), false), this, [] {});
+        QCoro::connect(m_settings->set(setting::kStartAtLogin, false), this, [] {});
 }
 
 } // namespace morva

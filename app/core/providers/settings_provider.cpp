@@ -1,19 +1,20 @@
 #include "providers/settings_provider.h"
 
+#include "providers/setting_keys.h"
 #include "services/account/storage_service.h"
 
 #include <QPointer>
 
 #include <algorithm>
-#include <QStringList>
 
 namespace morva {
 
 namespace {
 
-const QStringList kSupportedLanguages = {QStringLiteral("tr"), QStringLiteral("ru"),
-                                         QStringLiteral("en")};
-const QStringList kStoredOnlyFlags = {QStringLiteral("split_tunneling"), QStringLiteral("biometric_auth")};
+bool isStoredOnlyFlag(const QString &key)
+{
+    return key == setting::kSplitTunneling || key == setting::kBiometricAuth;
+}
 
 bool isText(const QVariant &value)
 {
@@ -42,10 +43,10 @@ void requireType(const QString &key, const QVariant &value, Expected expected)
 std::span<const SettingsProvider::HeldFlag> SettingsProvider::heldFlags()
 {
     static constexpr HeldFlag kHeldFlags[] = {
-        {"notifications", true, &SettingsProvider::m_notifications},
-        {"kill_switch", false, &SettingsProvider::m_killSwitch},
-        {"start_at_login", false, &SettingsProvider::m_startAtLogin},
-        {"auto_connect", false, &SettingsProvider::m_autoConnect},
+        {setting::kNotifications, setting::kDefaultNotifications, &SettingsProvider::m_notifications},
+        {setting::kKillSwitch, setting::kDefaultKillSwitch, &SettingsProvider::m_killSwitch},
+        {setting::kStartAtLogin, setting::kDefaultStartAtLogin, &SettingsProvider::m_startAtLogin},
+        {setting::kAutoConnect, setting::kDefaultAutoConnect, &SettingsProvider::m_autoConnect},
     };
     return kHeldFlags;
 }
@@ -57,9 +58,9 @@ SettingsProvider::SettingsProvider(StorageService &storage, QLocale systemLocale
 
 QString SettingsProvider::resolveSupportedLanguage(const std::optional<QString> &code)
 {
-    if (code && kSupportedLanguages.contains(*code))
+    if (code && setting::isSupportedLanguage(*code))
         return *code;
-    return QStringLiteral("en");
+    return setting::kDefaultLanguage;
 }
 
 std::optional<QLocale> SettingsProvider::locale() const
@@ -82,10 +83,10 @@ QCoro::Task<void> SettingsProvider::load()
         if (!self)
             co_return;
 
-        const QVariant stored = co_await m_storage.getSetting(QStringLiteral("language"));
+        const QVariant stored = co_await m_storage.getSetting(setting::kLanguage);
         if (!self)
             co_return;
-        if (isText(stored) && kSupportedLanguages.contains(stored.toString())) {
+        if (isText(stored) && setting::isSupportedLanguage(stored.toString())) {
             m_language = stored.toString();
             m_languageChosen = true;
         } else {
@@ -94,13 +95,13 @@ QCoro::Task<void> SettingsProvider::load()
         }
 
         const QVariant theme =
-            co_await m_storage.getSettingOr(QStringLiteral("theme"), QStringLiteral("dark"));
+            co_await m_storage.getSettingOr(setting::kTheme, QString(setting::kDefaultTheme));
         if (!self)
             co_return;
         m_theme = theme.toString();
 
         for (const HeldFlag &flag : heldFlags()) {
-            const QVariant value = co_await m_storage.getSettingOr(QString::fromLatin1(flag.key), flag.fallback);
+            const QVariant value = co_await m_storage.getSettingOr(flag.key, flag.fallback);
             if (!self)
                 co_return;
             this->*flag.member = value.toBool();
@@ -116,17 +117,17 @@ QCoro::Task<void> SettingsProvider::update(Entries entries)
 {
     QPointer<SettingsProvider> self(this);
     for (const auto &[key, value] : entries) {
-        if (kStoredOnlyFlags.contains(key)) {
+        if (isStoredOnlyFlag(key)) {
             requireType(key, value, Expected::boolean);
-        } else if (key == QLatin1String("language")) {
+        } else if (key == setting::kLanguage) {
             requireType(key, value, Expected::text);
             m_language = value.toString();
             m_languageChosen = true;
-        } else if (key == QLatin1String("theme")) {
+        } else if (key == setting::kTheme) {
             requireType(key, value, Expected::text);
             m_theme = value.toString();
         } else if (const auto flag = std::ranges::find_if(
-                       heldFlags(), [&key](const HeldFlag &held) { return key == QLatin1String(held.key); });
+                       heldFlags(), [&key](const HeldFlag &held) { return key == held.key; });
                    flag != heldFlags().end()) {
             requireType(key, value, Expected::boolean);
             this->*flag->member = value.toBool();
@@ -147,7 +148,7 @@ QCoro::Task<void> SettingsProvider::set(QString key, QVariant value)
 
 QCoro::Task<void> SettingsProvider::setLanguage(QString code)
 {
-    co_await set(QStringLiteral("language"), std::move(code));
+    co_await set(setting::kLanguage, std::move(code));
 }
 
 } // namespace morva

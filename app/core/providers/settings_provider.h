@@ -1,5 +1,7 @@
 #pragma once
 
+#include "providers/setting_keys.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QLocale>
@@ -68,7 +70,7 @@ signals:
 private:
     // The on/off settings held in memory: key, value before anything is stored, member.
     struct HeldFlag {
-        const char *key;
+        QLatin1String key;
         bool fallback;
         bool SettingsProvider::*member;
     };
@@ -76,12 +78,12 @@ private:
 
     StorageService &m_storage;
     QLocale m_systemLocale;
-    QString m_language = QStringLiteral("en");
-    QString m_theme = QStringLiteral("dark");
-    bool m_notifications = true;
-    bool m_killSwitch = false;
-    bool m_startAtLogin = false;
-    bool m_autoConnect = false;
+    QString m_language = setting::kDefaultLanguage;
+    QString m_theme = setting::kDefaultTheme;
+    bool m_notifications = setting::kDefaultNotifications;
+    bool m_killSwitch = setting::kDefaultKillSwitch;
+    bool m_startAtLogin = setting::kDefaultStartAtLogin;
+    bool m_autoConnect = setting::kDefaultAutoConnect;
     bool m_languageChosen = false;
 };
 

@@ -1,5 +1,6 @@
 #include "providers/start_up_connect.h"
 
+#include "providers/setting_keys.h"
 #include "providers/vpn_provider.h"
 #include "services/account/storage_service.h"
 
@@ -36,7 +37,7 @@ QCoro::Task<> StartUpConnect::signedIn()
     m_done = true;
     QPointer<StartUpConnect> self(this);
     try {
-        const bool wanted = (co_await m_storage.getSettingOr(QStringLiteral("auto_connect"), false)).toBool();
+        const bool wanted = (co_await m_storage.getSettingOr(setting::kAutoConnect, setting::kDefaultAutoConnect)).toBool();
         if (!self || !m_vpn || !wanted)
             co_return;
         const QVariant last = co_await m_storage.getSetting(kLastServerKey);

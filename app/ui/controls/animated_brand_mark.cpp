@@ -34,7 +34,7 @@ AnimatedBrandMark::AnimatedBrandMark(int size, QWidget *parent, AnimationTicker 
         if (m_orbit != nullptr)
             m_orbit->setProgress(value);
     });
-    m_c->setSteps(_OrbitPainter::stepsPerTurn(side, devicePixelRatioF()));
+    m_c->setSteps(OrbitPainter::stepsPerTurn(side, devicePixelRatioF()));
     m_c->start();
     syncMotion();
 }
@@ -53,7 +53,7 @@ void AnimatedBrandMark::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // The screen, and with it the pixel density, is known once shown.
-    m_c->setSteps(_OrbitPainter::stepsPerTurn(width(), devicePixelRatioF()));
+    m_c->setSteps(OrbitPainter::stepsPerTurn(width(), devicePixelRatioF()));
     syncMotion();
 }
 
@@ -75,7 +75,7 @@ void AnimatedBrandMark::syncMotion()
         return;
     }
     if (!still && m_orbit == nullptr) {
-        m_orbit = new _OrbitPainter(this);
+        m_orbit = new OrbitPainter(this);
         m_orbit->setGeometry(rect());
         m_orbit->setProgress(m_c->value());
         m_orbit->lower();

@@ -7,7 +7,7 @@ namespace morva {
 class Animation;
 class AnimationTicker;
 class BrandMark;
-class _OrbitPainter;
+class OrbitPainter;
 
 // The crest with its glow inside an orbit that turns once every 16 seconds: a
 // square of side 2.05 × `size`. With reduced motion the orbit is left out.
@@ -23,7 +23,7 @@ public:
     int markSize() const { return m_size; }
     BrandMark *brandMark() const { return m_mark; }
     // Null while the orbit is left out.
-    _OrbitPainter *orbit() const { return m_orbit; }
+    OrbitPainter *orbit() const { return m_orbit; }
     // Where the turn is now, in steps of one pixel of the satellites' travel.
     double orbitProgress() const;
 
@@ -39,7 +39,7 @@ private:
     const int m_size;
     Animation *m_c;
     BrandMark *m_mark;
-    _OrbitPainter *m_orbit = nullptr;
+    OrbitPainter *m_orbit = nullptr;
 };
 
 } // namespace morva

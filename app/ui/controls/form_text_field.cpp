@@ -84,9 +84,9 @@ private:
 
 // The eye at the end of a password field: a struck-through eye while the
 // text is hidden, an open one while it shows.
-class _VisibilityToggle final : public PressableButton {
+class VisibilityToggle final : public PressableButton {
 public:
-    explicit _VisibilityToggle(QWidget *parent) : PressableButton(parent)
+    explicit VisibilityToggle(QWidget *parent) : PressableButton(parent)
     {
         setCheckable(true);
     }
@@ -130,7 +130,7 @@ FormTextField::FormTextField(IconName leadingIcon, Kind kind, QWidget *parent)
     m_problem->hide();
 
     if (kind == Kind::password) {
-        m_toggle = new _VisibilityToggle(m_input);
+        m_toggle = new VisibilityToggle(m_input);
         static_cast<IconLineEdit *>(m_input)->setTrailing(m_toggle);
         connect(m_toggle, &QAbstractButton::clicked, this, [this] { setTextHidden(!m_textHidden); });
         setTextHidden(true);

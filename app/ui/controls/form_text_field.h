@@ -10,7 +10,7 @@ class QLabel;
 
 namespace morva {
 
-class _VisibilityToggle;
+class VisibilityToggle;
 
 // A theme input field with a leading icon and, beneath it, the message of a
 // failed check (shown only while there is one). A password field carries an
@@ -48,7 +48,7 @@ protected:
 
 private:
     QLineEdit *m_input;
-    _VisibilityToggle *m_toggle = nullptr;
+    VisibilityToggle *m_toggle = nullptr;
     QLabel *m_problem;
     bool m_textHidden = false;
 };

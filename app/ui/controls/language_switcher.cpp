@@ -1,5 +1,6 @@
 #include "ui/controls/language_switcher.h"
 
+#include "providers/setting_keys.h"
 #include "providers/settings_provider.h"
 #include "ui/controls/accessibility.h"
 #include "ui/theme/app_theme.h"
@@ -21,22 +22,7 @@ namespace morva {
 
 namespace {
 
-struct Language {
-    QString code;
-    QString shown;
-    QString name;
-};
-
-// The menu's order; every name is written in its own language.
-const std::array<Language, 3> &languages()
-{
-    static const std::array<Language, 3> list{{
-        {QStringLiteral("tr"), QStringLiteral("TR"), QStringLiteral("Türkçe")},
-        {QStringLiteral("ru"), QStringLiteral("RU"), QStringLiteral("Русский")},
-        {QStringLiteral("en"), QStringLiteral("EN"), QStringLiteral("English")},
-    }};
-    return list;
-}
+using setting::Language;
 
 const LanguageSwitcherMetrics &sizes()
 {
@@ -70,8 +56,8 @@ public:
     LanguageItem(const Language &language, bool current, QWidget *parent)
         : PressableButton(parent), m_code(language.code)
     {
-        setText(language.name);
-        setAccessibleName(language.name);
+        setText(language.name());
+        setAccessibleName(language.name());
         setCheckable(true);
         setChecked(current);
         setAutoExclusive(false);
@@ -127,7 +113,7 @@ public:
         setAttribute(Qt::WA_NoMouseReplay);
 
         int contentWidth = 0;
-        for (const Language &language : languages()) {
+        for (const Language &language : setting::kLanguages) {
             auto *item = new LanguageItem(language, language.code == current, this);
             connect(item, &QAbstractButton::clicked, this, [this, item] { choose(item->code()); });
             contentWidth = qMax(contentWidth, item->preferredWidth());
@@ -247,12 +233,8 @@ LanguageSwitcher::LanguageSwitcher(SettingsProvider &settings, QWidget *parent)
 
 QString LanguageSwitcher::shownCode() const
 {
-    const QString language = m_settings.language();
-    for (const Language &known : languages()) {
-        if (known.code == language)
-            return known.shown;
-    }
-    return QStringLiteral("EN");
+    const std::optional<Language> known = setting::findLanguage(m_settings.language());
+    return known ? QString(known->label) : QStringLiteral("EN");
 }
 
 QWidget *LanguageSwitcher::menu() const

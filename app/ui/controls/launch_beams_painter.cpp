@@ -24,13 +24,13 @@ constexpr double kStreakAlpha = 0.85;
 
 } // namespace
 
-_LaunchBeamsPainter::_LaunchBeamsPainter(QWidget *parent)
+LaunchBeamsPainter::LaunchBeamsPainter(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void _LaunchBeamsPainter::setProgress(double progress)
+void LaunchBeamsPainter::setProgress(double progress)
 {
     if (progress == m_progress)
         return;
@@ -38,13 +38,13 @@ void _LaunchBeamsPainter::setProgress(double progress)
     update();
 }
 
-void _LaunchBeamsPainter::paintEvent(QPaintEvent *)
+void LaunchBeamsPainter::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paint(painter, size(), m_progress);
 }
 
-void _LaunchBeamsPainter::paint(QPainter &painter, const QSizeF &size, double progress)
+void LaunchBeamsPainter::paint(QPainter &painter, const QSizeF &size, double progress)
 {
     const double t = progress;
     const double fade = 1.0 - std::clamp(t - kFadeStart, 0.0, kFadeLength) / kFadeLength;

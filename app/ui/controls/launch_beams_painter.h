@@ -7,11 +7,11 @@ namespace morva {
 // Five beams of light falling down the splash screen, one after another, and
 // fading out over the last 40 % of the entrance. A layer of its own, so its
 // frames repaint nothing but itself and what lies over it.
-class _LaunchBeamsPainter : public QWidget {
+class LaunchBeamsPainter : public QWidget {
     Q_OBJECT
 
 public:
-    explicit _LaunchBeamsPainter(QWidget *parent = nullptr);
+    explicit LaunchBeamsPainter(QWidget *parent = nullptr);
 
     double progress() const { return m_progress; }
     // Repaints only when `progress` differs from the current one.

@@ -19,7 +19,7 @@ constexpr double kDimAlpha = 0.25;
 
 } // namespace
 
-_LoadingDots::_LoadingDots(QWidget *parent, AnimationTicker *ticker)
+LoadingDots::LoadingDots(QWidget *parent, AnimationTicker *ticker)
     : QWidget(parent)
     , m_c(new Animation(kPulse, Animation::Repeat::Forever, this, ticker))
 {
@@ -29,12 +29,12 @@ _LoadingDots::_LoadingDots(QWidget *parent, AnimationTicker *ticker)
     m_c->start();
 }
 
-QSize _LoadingDots::sizeHint() const
+QSize LoadingDots::sizeHint() const
 {
     return QSize(kDotCount * (kDotSize + 2 * kDotMargin), kDotSize);
 }
 
-void _LoadingDots::setOpacity(double opacity)
+void LoadingDots::setOpacity(double opacity)
 {
     if (opacity == m_opacity)
         return;
@@ -42,19 +42,19 @@ void _LoadingDots::setOpacity(double opacity)
     update();
 }
 
-double _LoadingDots::phase() const
+double LoadingDots::phase() const
 {
     return m_c->value();
 }
 
-double _LoadingDots::dotAlpha(int index, double phase)
+double LoadingDots::dotAlpha(int index, double phase)
 {
     const double shifted = phase + kDotLag * index;
     const double frac = shifted - std::floor(shifted);
     return kDimAlpha + (1.0 - kDimAlpha) * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * frac));
 }
 
-void _LoadingDots::paintEvent(QPaintEvent *)
+void LoadingDots::paintEvent(QPaintEvent *)
 {
     if (m_opacity <= 0.0)
         return;

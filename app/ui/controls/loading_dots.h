@@ -9,7 +9,7 @@ class AnimationTicker;
 
 // Three dots pulsing from the right one to the left one, each once every
 // 1,200 ms, for as long as they are shown.
-class _LoadingDots : public QWidget {
+class LoadingDots : public QWidget {
     Q_OBJECT
 
 public:
@@ -17,7 +17,7 @@ public:
     static constexpr int kDotSize = 6;
     static constexpr int kDotMargin = 4; // on the left and on the right of each dot
 
-    explicit _LoadingDots(QWidget *parent = nullptr, AnimationTicker *ticker = nullptr);
+    explicit LoadingDots(QWidget *parent = nullptr, AnimationTicker *ticker = nullptr);
 
     QSize sizeHint() const override;
 

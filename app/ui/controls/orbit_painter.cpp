@@ -130,13 +130,13 @@ void paintMovingParts(QPainter &painter, const Placement &at)
 
 } // namespace
 
-_OrbitPainter::_OrbitPainter(QWidget *parent)
+OrbitPainter::OrbitPainter(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void _OrbitPainter::setProgress(double progress)
+void OrbitPainter::setProgress(double progress)
 {
     if (progress == m_progress)
         return;
@@ -145,13 +145,13 @@ void _OrbitPainter::setProgress(double progress)
     update(movingRegion(size(), from, progress));
 }
 
-int _OrbitPainter::stepsPerTurn(double side, qreal devicePixelRatio)
+int OrbitPainter::stepsPerTurn(double side, qreal devicePixelRatio)
 {
     const double ringLength = 2 * kPi * kRadiusOfSide * side * devicePixelRatio;
     return int(std::max(1.0, std::ceil(ringLength / kPixelsPerStep)));
 }
 
-QRegion _OrbitPainter::movingRegion(const QSizeF &size, double from, double to)
+QRegion OrbitPainter::movingRegion(const QSizeF &size, double from, double to)
 {
     double sweep = to - from;
     sweep -= std::floor(sweep);
@@ -178,7 +178,7 @@ QRegion _OrbitPainter::movingRegion(const QSizeF &size, double from, double to)
     return region;
 }
 
-const QPixmap &_OrbitPainter::ring()
+const QPixmap &OrbitPainter::ring()
 {
     // The faint ring never moves: drawn once for the size and the screen.
     const qreal ratio = devicePixelRatioF();
@@ -194,7 +194,7 @@ const QPixmap &_OrbitPainter::ring()
     return m_ring;
 }
 
-void _OrbitPainter::paintEvent(QPaintEvent *)
+void OrbitPainter::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawPixmap(0, 0, ring());
@@ -202,7 +202,7 @@ void _OrbitPainter::paintEvent(QPaintEvent *)
     paintMovingParts(painter, Placement(size(), m_progress));
 }
 
-void _OrbitPainter::paint(QPainter &painter, const QSizeF &size, double progress)
+void OrbitPainter::paint(QPainter &painter, const QSizeF &size, double progress)
 {
     const Placement at(size, progress);
     painter.save();

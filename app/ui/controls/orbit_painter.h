@@ -10,11 +10,11 @@ namespace morva {
 // turn of `progress`, three satellites and an inner dot turning the other way.
 // A layer of its own, so its frames repaint nothing but itself and what lies
 // over it, and of that only the parts that moved.
-class _OrbitPainter : public QWidget {
+class OrbitPainter : public QWidget {
     Q_OBJECT
 
 public:
-    explicit _OrbitPainter(QWidget *parent = nullptr);
+    explicit OrbitPainter(QWidget *parent = nullptr);
 
     double progress() const { return m_progress; }
     // Repaints, when `progress` differs from the current one, what moved

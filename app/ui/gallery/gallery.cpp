@@ -5,6 +5,7 @@
 #include "ui/app/router.h"
 #include "ui/gallery/gallery_states.h"
 #include "ui/gallery/scripted_root.h"
+#include "ui/l10n/localization_support.h"
 #include "ui/theme/theme_controller.h"
 
 #include <QCoreApplication>
@@ -48,8 +49,9 @@ QString renderGalleryScreen(const GalleryRequest &request)
 {
     if (!galleryScreens().contains(request.screen))
         return QStringLiteral("unknown screen \"%1\"; one of: %2").arg(request.screen, galleryScreens().join(u", "));
-    if (request.language != u"en" && request.language != u"ru" && request.language != u"tr")
-        return QStringLiteral("unknown language \"%1\"; one of: en, ru, tr").arg(request.language);
+    if (!setting::isSupportedLanguage(request.language))
+        return QStringLiteral("unknown language \"%1\"; one of: %2")
+            .arg(request.language, supportedLanguages().join(u", "));
     if (request.theme != u"dark" && request.theme != u"light")
         return QStringLiteral("unknown theme \"%1\"; one of: dark, light").arg(request.theme);
 
@@ -68,7 +70,7 @@ QString renderGalleryScreen(const GalleryRequest &request)
 
     ScriptedRoot root;
     SettingsProvider &settings = root.scope.get<SettingsProvider>();
-    QCoro::waitFor(settings.update({{QStringLiteral("theme"), request.theme}}));
+    QCoro::waitFor(settings.update({{setting::kTheme, request.theme}}));
     QCoro::waitFor(settings.setLanguage(request.language));
 
     RootOptions options;

@@ -1,5 +1,6 @@
 #include "ui/l10n/localization_support.h"
 
+#include "providers/setting_keys.h"
 #include "ui/l10n/app_localizations.h"
 #include "ui/l10n/app_localizations_en.h"
 #include "ui/l10n/app_localizations_ru.h"
@@ -41,7 +42,10 @@ UnsupportedLocaleError::UnsupportedLocaleError(const QLocale &locale)
 
 QStringList supportedLanguages()
 {
-    return {QStringLiteral("en"), QStringLiteral("ru"), QStringLiteral("tr")};
+    QStringList codes;
+    for (const setting::Language &language : setting::kLanguages)
+        codes << language.code;
+    return codes;
 }
 
 QString languageCodeOf(const QLocale &locale)

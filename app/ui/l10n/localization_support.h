@@ -23,7 +23,7 @@ private:
     QLocale m_locale;
 };
 
-// The languages the interface speaks, in order: "en", "ru", "tr".
+// The codes of the languages the interface speaks, in the language menu's order.
 QStringList supportedLanguages();
 
 // The ISO 639 code of the locale's language. QLocale has already mapped retired

@@ -1,5 +1,7 @@
 #include "ui/l10n/toolkit_translations.h"
 
+#include "providers/setting_keys.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -10,7 +12,8 @@ namespace {
 
 bool hasToolkitTranslations(const QString &languageCode)
 {
-    return languageCode == QLatin1String("ru") || languageCode == QLatin1String("tr");
+    // Qt's own texts are English already.
+    return languageCode != setting::kDefaultLanguage && setting::isSupportedLanguage(languageCode);
 }
 
 } // namespace

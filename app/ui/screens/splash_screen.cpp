@@ -29,7 +29,7 @@ SplashScreen::SplashScreen(QWidget *parent, AnimationTicker *ticker)
     , m_fade(0.18, 0.8, curves::easeOut())
     , m_scale(0.18, 1.0, curves::easeOutCubic())
     , m_mark(new AnimatedBrandMark(kMarkSize, this, ticker))
-    , m_dots(new _LoadingDots(this, ticker))
+    , m_dots(new LoadingDots(this, ticker))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_still = animationsDisabled(this);
@@ -72,7 +72,7 @@ void SplashScreen::syncMotion()
         m_effect = nullptr;
     }
     if (moving && m_beams == nullptr) {
-        m_beams = new _LaunchBeamsPainter(this);
+        m_beams = new LaunchBeamsPainter(this);
         m_beams->setGeometry(rect());
         m_beams->lower();
         m_beams->show();

@@ -10,8 +10,8 @@ class Animation;
 class AnimationTicker;
 class AnimatedBrandMark;
 class FadeScaleEffect;
-class _LaunchBeamsPainter;
-class _LoadingDots;
+class LaunchBeamsPainter;
+class LoadingDots;
 
 // The launch screen shown at "/splash" while the application starts: falling
 // beams, the brand mark fading and growing in, and pulsing dots. It has no
@@ -32,9 +32,9 @@ public:
     double scale() const;
 
     AnimatedBrandMark *brandMark() const { return m_mark; }
-    _LoadingDots *loadingDots() const { return m_dots; }
+    LoadingDots *loadingDots() const { return m_dots; }
     // Null once the entrance is over, and with reduced motion.
-    _LaunchBeamsPainter *beams() const { return m_beams; }
+    LaunchBeamsPainter *beams() const { return m_beams; }
     // Null once the entrance is over or with reduced motion.
     FadeScaleEffect *entranceEffect() const { return m_effect; }
 
@@ -52,9 +52,9 @@ private:
     const Interval m_fade;
     const Interval m_scale;
     bool m_still = false;
-    _LaunchBeamsPainter *m_beams = nullptr;
+    LaunchBeamsPainter *m_beams = nullptr;
     AnimatedBrandMark *m_mark;
-    _LoadingDots *m_dots;
+    LoadingDots *m_dots;
     FadeScaleEffect *m_effect = nullptr;
 };
 

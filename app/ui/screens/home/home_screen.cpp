@@ -93,13 +93,13 @@ HomeScreen::HomeScreen(ScreenContext &context, QWidget *parent, AnimationTicker 
     auto *tiles = new QHBoxLayout(m_statistics);
     tiles->setContentsMargins(0, 0, 0, 0);
     tiles->setSpacing(kTileSpacing);
-    m_upload = new _StatTile(IconName::ArrowUp, [](const AppLocalizations &l10n) { return l10n.homeTileUpload(); },
+    m_upload = new StatTile(IconName::ArrowUp, [](const AppLocalizations &l10n) { return l10n.homeTileUpload(); },
                              m_statistics);
-    m_download = new _StatTile(IconName::ArrowDown,
+    m_download = new StatTile(IconName::ArrowDown,
                                [](const AppLocalizations &l10n) { return l10n.homeTileDownload(); }, m_statistics);
-    m_duration = new _StatTile(IconName::Timer, [](const AppLocalizations &l10n) { return l10n.homeTileDuration(); },
+    m_duration = new StatTile(IconName::Timer, [](const AppLocalizations &l10n) { return l10n.homeTileDuration(); },
                                m_statistics);
-    for (_StatTile *tile : {m_upload, m_download, m_duration})
+    for (StatTile *tile : {m_upload, m_download, m_duration})
         tiles->addWidget(tile, 1);
     m_statistics->hide();
 

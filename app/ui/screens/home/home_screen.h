@@ -27,7 +27,7 @@ class StatusCard;
 class StatusLine;
 class UrlLauncher;
 class VpnProvider;
-class _StatTile;
+class StatTile;
 struct ScreenContext;
 
 // The screen at "/home", where the user connects and disconnects: the state in
@@ -64,9 +64,9 @@ public:
     StatusLine *statusLine() const { return m_statusLine; }
     ServerCard *serverCard() const { return m_serverCard; }
     QWidget *statisticsRow() const { return m_statistics; }
-    _StatTile *uploadTile() const { return m_upload; }
-    _StatTile *downloadTile() const { return m_download; }
-    _StatTile *durationTile() const { return m_duration; }
+    StatTile *uploadTile() const { return m_upload; }
+    StatTile *downloadTile() const { return m_download; }
+    StatTile *durationTile() const { return m_duration; }
     QScrollArea *scrollArea() const { return m_scroll; }
 
 protected:
@@ -99,9 +99,9 @@ private:
     StatusLine *m_statusLine;
     ServerCard *m_serverCard;
     QWidget *m_statistics;
-    _StatTile *m_upload;
-    _StatTile *m_download;
-    _StatTile *m_duration;
+    StatTile *m_upload;
+    StatTile *m_download;
+    StatTile *m_duration;
 };
 
 } // namespace morva

@@ -23,7 +23,7 @@ QFont labelFont(const QWidget *widget)
 
 } // namespace
 
-_StatTile::_StatTile(IconName icon, LabelText label, QWidget *parent)
+StatTile::StatTile(IconName icon, LabelText label, QWidget *parent)
     : QWidget(parent)
     , m_icon(icon)
     , m_label(std::move(label))
@@ -33,7 +33,7 @@ _StatTile::_StatTile(IconName icon, LabelText label, QWidget *parent)
     _name();
 }
 
-void _StatTile::setValue(const QString &value)
+void StatTile::setValue(const QString &value)
 {
     if (value == m_value)
         return;
@@ -42,34 +42,34 @@ void _StatTile::setValue(const QString &value)
     update();
 }
 
-QString _StatTile::label() const
+QString StatTile::label() const
 {
     return m_label(AppLocalizations::of(this));
 }
 
-QSize _StatTile::sizeHint() const
+QSize StatTile::sizeHint() const
 {
     return {100, 2 * kPaddingVertical + kIconSize + kIconToValue + kValueHeight + kValueToLabel + kLabelHeight};
 }
 
-QSize _StatTile::minimumSizeHint() const
+QSize StatTile::minimumSizeHint() const
 {
     return {40, sizeHint().height()};
 }
 
-void _StatTile::_name()
+void StatTile::_name()
 {
     setAccessibleName(label() + QStringLiteral(": ") + m_value);
 }
 
-void _StatTile::changeEvent(QEvent *event)
+void StatTile::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         _name();
 }
 
-void _StatTile::paintEvent(QPaintEvent *)
+void StatTile::paintEvent(QPaintEvent *)
 {
     const AppColors palette = colors(this);
     QPainter painter(this);

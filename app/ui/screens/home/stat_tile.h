@@ -12,7 +12,7 @@ class AppLocalizations;
 
 // One figure of the statistics row: an icon, the value and its label, centred
 // on a card.
-class _StatTile : public QWidget {
+class StatTile : public QWidget {
     Q_OBJECT
 
 public:
@@ -26,7 +26,7 @@ public:
     static constexpr int kLabelHeight = 15;
 
     // The label is read in the current language whenever it is drawn.
-    _StatTile(IconName icon, LabelText label, QWidget *parent = nullptr);
+    StatTile(IconName icon, LabelText label, QWidget *parent = nullptr);
 
     void setValue(const QString &value);
     QString value() const { return m_value; }

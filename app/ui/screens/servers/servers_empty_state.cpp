@@ -7,14 +7,14 @@
 
 namespace morva {
 
-_ServersEmptyState::_ServersEmptyState(QWidget *parent) : QLabel(parent)
+ServersEmptyState::ServersEmptyState(QWidget *parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
     setFont(appTheme(parent)->font(TextRole::BodyMedium));
 }
 
-void _ServersEmptyState::paintEvent(QPaintEvent *)
+void ServersEmptyState::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setFont(appTheme(this)->font(TextRole::BodyMedium));

@@ -7,13 +7,13 @@ namespace morva {
 // The centred text shown instead of the server list. A label, so assistive
 // technology reads it as text; it paints itself so that a theme change only
 // needs a repaint.
-class _ServersEmptyState : public QLabel {
+class ServersEmptyState : public QLabel {
     Q_OBJECT
 
 public:
     static constexpr int kMarginHorizontal = 32;
 
-    explicit _ServersEmptyState(QWidget *parent = nullptr);
+    explicit ServersEmptyState(QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -49,7 +49,7 @@ ServersScreen::ServersScreen(VpnProvider &vpn, DelayProvider &delays, Router &ro
     , m_ageTick(new QTimer(this))
     , m_model(new ServerListModel(this))
     , m_list(new ServerListView(this))
-    , m_empty(new _ServersEmptyState(this))
+    , m_empty(new ServersEmptyState(this))
     , m_body(new QStackedLayout)
 {
     setObjectName(QStringLiteral("serversScreen"));

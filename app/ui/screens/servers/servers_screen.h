@@ -20,7 +20,7 @@ class ServerSearchField;
 class ThemedLabel;
 class VpnProvider;
 struct ScreenContext;
-class _ServersEmptyState;
+class ServersEmptyState;
 
 // The servers screen at "/servers": the top bar, a search field, and either
 // the list of the subscription's servers narrowed by the search text or a
@@ -88,7 +88,7 @@ private:
     QTimer *m_ageTick;
     ServerListModel *m_model;
     ServerListView *m_list;
-    _ServersEmptyState *m_empty;
+    ServersEmptyState *m_empty;
     QStackedLayout *m_body;
 };
 

@@ -2,6 +2,7 @@
 
 #include "config/build_settings.h"
 #include "providers/root_scope.h"
+#include "providers/setting_keys.h"
 #include "providers/settings_provider.h"
 #include "ui/app/screen_table.h"
 #include "ui/controls/morva_app_bar.h"
@@ -34,8 +35,16 @@ constexpr int kEndSpace = 32;
 const QString kDark = QStringLiteral("dark");
 const QString kLight = QStringLiteral("light");
 const QString kSystem = QStringLiteral("system");
-const QString kNotificationsKey = QStringLiteral("notifications");
-const QString kKillSwitchKey = QStringLiteral("kill_switch");
+
+// The language row lists English before Russian, unlike the language menu.
+QList<Segment> languageSegments()
+{
+    QList<Segment> segments;
+    for (const QLatin1String code : {QLatin1String("tr"), QLatin1String("en"), QLatin1String("ru")}) {
+        segments.append({code, std::nullopt, setting::findLanguage(code).value().label});
+    }
+    return segments;
+}
 
 // Stores one setting; a refused save leaves the screen showing what the
 // provider still holds.
@@ -43,7 +52,7 @@ QCoro::Task<> store(SettingsProvider &settings, QPointer<SettingsScreen> screen,
                     std::function<void()> onFailure)
 {
     try {
-        if (key == u"language")
+        if (key == setting::kLanguage)
             co_await settings.setLanguage(value.toString());
         else
             co_await settings.set(std::move(key), std::move(value));
@@ -82,9 +91,7 @@ SettingsScreen::SettingsScreen(ScreenContext &context, QWidget *parent)
     m_theme = new SegmentedControl({{kDark, IconName::WeatherNight, {}},
                                     {kLight, IconName::WhiteBalanceSunny, {}},
                                     {kSystem, IconName::BrightnessAuto, {}}});
-    m_language = new SegmentedControl({{QStringLiteral("tr"), std::nullopt, QStringLiteral("TR")},
-                                       {QStringLiteral("en"), std::nullopt, QStringLiteral("EN")},
-                                       {QStringLiteral("ru"), std::nullopt, QStringLiteral("RU")}});
+    m_language = new SegmentedControl(languageSegments());
     m_notifications = new QCheckBox;
     theme::setVariant(m_notifications, theme::kSwitch);
     m_notifications->setFocusPolicy(Qt::StrongFocus);
@@ -142,25 +149,25 @@ SettingsScreen::SettingsScreen(ScreenContext &context, QWidget *parent)
     m_list->setWidget(content);
 
     connect(m_theme, &SegmentedControl::chosen, this,
-            [this](const QString &value) { save(QStringLiteral("theme"), value); });
+            [this](const QString &value) { save(setting::kTheme, value); });
     connect(m_language, &SegmentedControl::chosen, this,
-            [this](const QString &code) { save(QStringLiteral("language"), code); });
+            [this](const QString &code) { save(setting::kLanguage, code); });
     // Toggled, not clicked: assistive technology toggles the switch without a click.
     connect(m_notifications, &QCheckBox::toggled, this, [this](bool on) {
         if (on != m_settings.notifications())
-            save(kNotificationsKey, on);
+            save(setting::kNotifications, on);
     });
     connect(m_killSwitch, &QCheckBox::toggled, this, [this](bool on) {
         if (on != m_settings.killSwitch())
-            save(kKillSwitchKey, on);
+            save(setting::kKillSwitch, on);
     });
     connect(m_startAtLogin, &QCheckBox::toggled, this, [this](bool on) {
         if (on != m_settings.startAtLogin())
-            save(QStringLiteral("start_at_login"), on);
+            save(setting::kStartAtLogin, on);
     });
     connect(m_autoConnect, &QCheckBox::toggled, this, [this](bool on) {
         if (on != m_settings.autoConnect())
-            save(QStringLiteral("auto_connect"), on);
+            save(setting::kAutoConnect, on);
     });
     connect(&m_settings, &SettingsProvider::changed, this, &SettingsScreen::redraw);
 
