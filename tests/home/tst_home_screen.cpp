@@ -255,7 +255,7 @@ private slots:
             preview.profiles = {server(*selected), server(QStringLiteral("Spare"))};
             preview.selected = preview.profiles.first();
         } else if (statusServer != title) {
-            preview.profiles = {profile(QStringLiteral("Spare")), profile(QStringLiteral("Almanya, Frankfurt"))};
+            preview.profiles = {server(QStringLiteral("Spare")), server(QStringLiteral("Almanya, Frankfurt"))};
             preview.automaticChoice = preview.profiles.last();
         }
         fixture.vpn().showPreview(preview);
