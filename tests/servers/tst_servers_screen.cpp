@@ -364,7 +364,10 @@ private slots:
         root.show(servers);
         QCOMPARE(root.fixture.delays.requests.size(), 2);
         QCOMPARE(screen.delayNoteText(), QString());
+        // Held measurements resume on a later turn of the event loop; they must
+        // end before the fixture goes, or their coroutines are never freed.
         root.fixture.delays.release();
+        QVERIFY(QTest::qWaitFor([&root] { return root.fixture.delays.held == 0; }));
     }
 
     void everyEntryRefreshesAndStartsWithAnEmptySearch()

@@ -11,7 +11,8 @@ namespace morva {
 // A delay measurer whose answers a test or gallery state sets beforehand. Each
 // measurement reports the servers that have an answer at once; it ends at once
 // too, unless `holdOpen` keeps it running (the rest still measuring) until
-// release(). Records every request and its stop flag.
+// release(). Records every request and its stop flag; `held` counts the
+// measurements still kept open (they end on a later turn of the event loop).
 class ScriptedDelays : public QObject, public DelayMeasurer {
     Q_OBJECT
 
@@ -20,6 +21,7 @@ public:
     bool holdOpen = false;
     QList<QList<VpnProfile>> requests;
     QList<DelayStop> stops;
+    int held = 0;
 
     QCoro::Task<> measure(QList<VpnProfile> servers, DelayReport report, DelayStop stop) override
     {
@@ -31,8 +33,11 @@ public:
             if (answer != answers.constEnd())
                 report(position, *answer);
         }
-        if (hold)
-            co_await qCoro(this, &ScriptedDelays::released);
+        if (!hold)
+            co_return;
+        ++held;
+        co_await qCoro(this, &ScriptedDelays::released);
+        --held;
     }
 
     // Ends every measurement that holdOpen kept running.
