@@ -14,6 +14,7 @@
 //   span's end, else 0> widgets <class:count,...>
 #include "providers/vpn_provider.h"
 #include "ui/animation/animation_ticker.h"
+#include "ui/animation/motion.h"
 #include "ui/app/morva_vpn_app.h"
 #include "ui/app/router.h"
 #include "ui/gallery/scripted_root.h"
@@ -81,7 +82,7 @@ public:
                                  .arg(span.unionMaxPx)
                                  .arg(qint64(m_window->width()) * m_window->height())
                                  .arg(widgets.isEmpty() ? QStringLiteral("-") : widgets.join(u','))
-                                 .arg(morva::AnimationTicker::shared().isTicking() ? 1 : 0);
+                                 .arg(morva::motion(m_window).ticker().isTicking() ? 1 : 0);
         m_span.reset();
         return line;
     }

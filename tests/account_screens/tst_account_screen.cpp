@@ -7,6 +7,7 @@
 #include "held_http_server.h"
 #include "interface_fixture.h"
 #include "manual_scheduler.h"
+#include "ui/animation/motion.h"
 #include "models/json.h"
 #include "providers/auth_provider.h"
 #include "providers/vpn_provider.h"
@@ -65,14 +66,14 @@ struct AccountInterface : testing::Interface {
 // The screen alone in a window of its own, with its clock in the test's hands.
 struct LoneScreen {
     std::shared_ptr<ManualScheduler> clock = std::make_shared<ManualScheduler>();
+    Motion motion{nullptr, clock.get()};
     std::unique_ptr<AccountScreen> screen;
 
     explicit LoneScreen(AccountInterface &ui)
     {
         ScreenContext context{ui.root.scope, ui.app->router()};
-        AccountScreenOptions options;
-        options.scheduler = clock;
-        screen = std::make_unique<AccountScreen>(context, nullptr, options);
+        screen = std::make_unique<AccountScreen>(context, nullptr);
+        setMotion(screen.get(), &motion);
         screen->resize(460, 760);
         screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen.get()));

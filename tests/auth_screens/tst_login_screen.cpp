@@ -4,7 +4,7 @@
 // after the screen has gone, and what a screen reader and the keyboard find.
 
 #include "auth_screen_fixture.h"
-#include "ui/animation/animation_ticker.h"
+#include "manual_motion.h"
 #include "ui/controls/alert_card.h"
 #include "ui/controls/animated_brand_mark.h"
 #include "ui/controls/filled_button.h"
@@ -383,11 +383,11 @@ private slots:
 
     void theContentFadesInAndThenOnlyTheOrbitRepaints()
     {
-        qint64 now = 0;
-        AnimationTicker ticker([&now] { return now; });
+        testing::ManualMotion motion;
         ScriptedRoot root;
         Router router({QStringLiteral("/login")}, [](const QString &path) { return path; });
-        LoginScreen screen(ScreenContext{root.scope, router}, nullptr, &ticker);
+        LoginScreen screen(ScreenContext{root.scope, router}, nullptr);
+        motion.over(&screen);
         screen.resize(460, 860);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));
@@ -400,14 +400,14 @@ private slots:
         for (int y = 0; y < hidden.height(); y += 7)
             for (int x = 0; x < hidden.width(); x += 7)
                 QCOMPARE(hidden.pixel(x, y), page);
-        now = 400;
-        ticker.tick();
+        motion.now = 400;
+        motion.ticker.tick();
         const double halfway = screen.contentOpacity();
         QVERIFY2(halfway > 0.5 && halfway < 1.0, qPrintable(QString::number(halfway)));
         // Halfway, the content shows blended with the page in that proportion.
         const QImage blended = screen.grab().toImage();
-        now = 800;
-        ticker.tick();
+        motion.now = 800;
+        motion.ticker.tick();
         QVERIFY(!screen.isFading());
         QCOMPARE(screen.contentOpacity(), 1.0);
         const QImage shown = screen.grab().toImage();
@@ -434,8 +434,8 @@ private slots:
         for (QWidget *widget : others)
             paints.watch(widget);
         for (int frame = 1; frame <= 5; ++frame) {
-            now = 800 + frame * 16;
-            ticker.tick();
+            motion.now = 800 + frame * 16;
+            motion.ticker.tick();
             QCoreApplication::processEvents();
         }
         QTRY_VERIFY(paints.counts.value(orbit) > 0);

@@ -4,7 +4,7 @@
 // the referral field's growth, and the way back to sign-in.
 
 #include "auth_screen_fixture.h"
-#include "ui/animation/animation_ticker.h"
+#include "manual_motion.h"
 #include "ui/controls/alert_card.h"
 #include "ui/controls/filled_button.h"
 #include "ui/controls/form_text_field.h"
@@ -206,9 +206,9 @@ private slots:
 
     void theReferralFieldGrowsFromTheLinkAnchoredAtTheTop()
     {
-        qint64 now = 0;
-        AnimationTicker ticker([&now] { return now; });
-        ReferralField referral(nullptr, &ticker);
+        testing::ManualMotion motion;
+        ReferralField referral(nullptr);
+        motion.over(&referral);
         referral.setLinkText(QStringLiteral("Have a referral code?"));
         referral.setHint(QStringLiteral("Referral code"));
         referral.resize(400, referral.sizeHint().height());
@@ -227,14 +227,14 @@ private slots:
 
         int previous = linkHeight;
         for (qint64 t : {55, 110, 165}) {
-            now = t;
-            ticker.tick();
+            motion.now = t;
+            motion.ticker.tick();
             const int height = referral.sizeHint().height();
             QVERIFY2(height > previous && height < fieldHeight, qPrintable(QString::number(height)));
             previous = height;
         }
-        now = 220;
-        ticker.tick();
+        motion.now = 220;
+        motion.ticker.tick();
         QVERIFY(!referral.isRevealing());
         QCOMPARE(referral.sizeHint().height(), fieldHeight);
         // Once revealed it stays.

@@ -5,7 +5,6 @@
 #include "platform/memory_stores.h"
 #include "providers/settings_provider.h"
 #include "services/account/storage_service.h"
-#include "ui/animation/animation_ticker.h"
 #include "ui/controls/alert_card.h"
 #include "ui/controls/app_alert.h"
 #include "ui/controls/diamond_icon.h"
@@ -107,17 +106,13 @@ int main(int argc, char **argv)
         // Half way through opening, on a clock moved by hand.
         QWidget opening;
         testing::makePage(opening, dark);
-        ThemeContext moving = testing::themeNamed(dark);
-        moving.animationsDisabled = false;
-        setThemeContext(&opening, moving);
+        testing::ManualMotion moving;
+        moving.over(&opening);
         opening.resize(460, 860);
         opening.show();
-        qint64 now = 0;
-        AnimationTicker ticker([&now] { return now; });
         openAppAlert(&opening, QStringLiteral("Sign-in failed"), QStringLiteral("Check your e-mail and password."),
-                     QStringLiteral("OK"), &ticker);
-        now = kAlertLook.transition.count() / 4;
-        ticker.tick();
+                     QStringLiteral("OK"));
+        moving.advance(kAlertLook.transition.count() / 4);
         save(opening, folder, QStringLiteral("alert-opening-") + theme);
     }
     return 0;

@@ -3,6 +3,7 @@
 // Reading colours back from what a control painted, and the page a control
 // sits on in either theme.
 
+#include "manual_motion.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/theme_context.h"
 
@@ -25,8 +26,6 @@ inline ThemeContext themeNamed(bool dark)
     ThemeContext context;
     context.colors = dark ? AppColors::dark() : AppColors::light();
     context.dark = dark;
-    // The transitions are tested on their own; everywhere else they end at once.
-    context.animationsDisabled = true;
     return context;
 }
 
@@ -38,6 +37,8 @@ inline void makePage(QWidget &page, bool dark, QColor fill = {})
     page.setPalette(palette);
     page.setAutoFillBackground(true);
     setThemeContext(&page, themeNamed(dark));
+    // The transitions are tested on their own; everywhere else they end at once.
+    setMotion(&page, &stillMotion());
 }
 
 inline QImage snapshot(QWidget &widget)

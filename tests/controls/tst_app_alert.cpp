@@ -2,7 +2,6 @@
 // every way of closing it and what a screen reader finds in it.
 
 #include "pixel_probe.h"
-#include "ui/animation/animation_ticker.h"
 #include "ui/controls/alert_card.h"
 #include "ui/controls/app_alert.h"
 #include "ui/controls/diamond_icon.h"
@@ -48,14 +47,12 @@ double easeOutCubic(double x)
 
 struct Window {
     std::unique_ptr<QWidget> widget = std::make_unique<QWidget>();
-    explicit Window(bool dark, QSize size = {460, 860}, bool animated = false)
+    // With `motion`, the transitions run on it.
+    explicit Window(bool dark, QSize size = {460, 860}, ManualMotion *motion = nullptr)
     {
         makePage(*widget, dark);
-        if (animated) {
-            ThemeContext context = themeNamed(dark);
-            context.animationsDisabled = false;
-            setThemeContext(widget.get(), context);
-        }
+        if (motion != nullptr)
+            motion->over(widget.get());
         widget->resize(size);
         widget->show();
     }
@@ -66,17 +63,6 @@ AlertCard *cardOf(const ModalOverlay *overlay)
 {
     return qobject_cast<AlertCard *>(overlay->content());
 }
-
-// A clock the test moves by hand; each move ticks the ticker once.
-struct ManualTicker {
-    qint64 now = 0;
-    AnimationTicker ticker{[this] { return now; }};
-    void advance(qint64 ms)
-    {
-        now += ms;
-        ticker.tick();
-    }
-};
 
 // Clicks the window at `point` as a person would: on whatever is shown there.
 void clickWindowAt(QWidget &window, QPoint point)
@@ -216,9 +202,9 @@ void AppAlertTest::coloursInBothThemes()
 void AppAlertTest::openingFadesAndGrowsOnTheEaseOutCurve()
 {
     const QColor page = kDarkPage;
-    ManualTicker clock;
-    Window host(true, {460, 860}, true);
-    ModalOverlay *overlay = openAppAlert(host.widget.get(), kTitle, kMessage, QStringLiteral("OK"), &clock.ticker);
+    ManualMotion clock;
+    Window host(true, {460, 860}, &clock);
+    ModalOverlay *overlay = openAppAlert(host.widget.get(), kTitle, kMessage, QStringLiteral("OK"));
     const QRect card = cardOf(overlay)->geometry();
     QCOMPARE(snapshot(*host.widget).pixelColor(card.center()), page);
 
@@ -320,10 +306,10 @@ void AppAlertTest::closingRunsTheTransitionBack_data()
 void AppAlertTest::closingRunsTheTransitionBack()
 {
     QFETCH(qint64, openFor);
-    ManualTicker clock;
-    Window host(true, {460, 860}, true);
+    ManualMotion clock;
+    Window host(true, {460, 860}, &clock);
     int closedCount = 0;
-    QPointer<ModalOverlay> overlay = openAppAlert(host.widget.get(), kTitle, kMessage, QStringLiteral("OK"), &clock.ticker);
+    QPointer<ModalOverlay> overlay = openAppAlert(host.widget.get(), kTitle, kMessage, QStringLiteral("OK"));
     connect(overlay, &ModalOverlay::answered, this, [&closedCount](ModalOverlay::Answer answer) {
         QVERIFY(!answer.has_value());
         ++closedCount;

@@ -104,6 +104,7 @@ private slots:
     void focusRingStandsOutOnTheMainButton_data();
     void focusRingStandsOutOnTheMainButton();
     void screenReadersHearRoleAndName();
+    void busySpinnerHoldsStillWithReducedMotion();
     void passwordDotsAreTheFontsBullet_data();
     void passwordDotsAreTheFontsBullet();
 };
@@ -206,6 +207,32 @@ void PressableControlsTest::focusRingStandsOutOnTheMainButton()
                  qPrintable(QStringLiteral("%1,%2").arg(side.x()).arg(side.y())));
         QCOMPARE(strongestContrast(unfocused, side, fill), 1.0);
     }
+}
+
+void PressableControlsTest::busySpinnerHoldsStillWithReducedMotion()
+{
+    ManualMotion motion(true);
+    QWidget window;
+    makePage(window, true);
+    motion.over(&window);
+    auto *layout = new QVBoxLayout(&window);
+    auto *button = new FilledButton;
+    button->setLabel(QStringLiteral("Sign In"));
+    layout->addWidget(button);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    button->setBusy(true);
+    const QImage still = snapshot(*button);
+    QVERIFY(!motion.ticker.isTicking());
+    motion.advance(400);
+    QCOMPARE(snapshot(*button), still);
+
+    // In full motion the arc turns.
+    motion.setReduced(false);
+    QVERIFY(motion.ticker.isTicking());
+    motion.advance(400);
+    QVERIFY(snapshot(*button) != still);
 }
 
 void PressableControlsTest::screenReadersHearRoleAndName()

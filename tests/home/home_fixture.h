@@ -16,7 +16,7 @@
 #include "services/account/device_identity_service.h"
 #include "services/account/storage_service.h"
 #include "services/subscription/subscription_service.h"
-#include "ui/animation/animation_ticker.h"
+#include "manual_motion.h"
 #include "ui/app/router.h"
 #include "ui/app/screen_table.h"
 #include "ui/gallery/scripted_engine.h"
@@ -49,7 +49,6 @@ struct HomeOptions {
 struct HomeFixture {
     using Options = HomeOptions;
 
-    qint64 now = 0;  // the animations' clock, moved by advance()
     fake::FakeService service;
     MemoryKeyStore *keys = nullptr;
     StorageService *storage = nullptr;
@@ -59,7 +58,7 @@ struct HomeFixture {
     std::unique_ptr<SubscriptionService> subscriptions;
     ScriptedEngine engine;
     RecordingUrlOpener opener;
-    AnimationTicker ticker{[this] { return now; }};
+    testing::ManualMotion motion;  // the animations' clock, moved by advance()
     RootScope scope;
     Router router{{QStringLiteral("/home"), QStringLiteral("/servers")}, [](const QString &path) { return path; }};
     std::unique_ptr<QWidget> window;
@@ -97,6 +96,7 @@ struct HomeFixture {
         palette.setColor(QPalette::Window, options.dark ? QColor(0x0A0D14) : QColor(0xF6F7FB));
         window->setPalette(palette);
         window->setAutoFillBackground(true);
+        motion.over(window.get());
         ThemeContext theme;
         theme.dark = options.dark;
         theme.colors = options.dark ? AppColors::dark() : AppColors::light();
@@ -123,7 +123,7 @@ struct HomeFixture {
         QSignalSpy notified(&vpn(), &VpnProvider::changed);
         delete screen;
         ScreenContext context{scope, router};
-        screen = new HomeScreen(context, window.get(), &ticker);
+        screen = new HomeScreen(context, window.get());
         window->layout()->addWidget(screen);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
@@ -137,8 +137,7 @@ struct HomeFixture {
     // Moves the animations' clock and lets them step once.
     void advance(qint64 ms)
     {
-        now += ms;
-        ticker.tick();
+        motion.advance(ms);
     }
 
     QList<fake::FakeService::Recorded> announcementRequests() const

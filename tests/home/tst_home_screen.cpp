@@ -176,9 +176,7 @@ private slots:
     void errorBannerOpensAtOnceWithReducedMotion()
     {
         HomeFixture fixture;
-        ThemeContext still = themeContext(fixture.window.get());
-        still.animationsDisabled = true;
-        setThemeContext(fixture.window.get(), still);
+        fixture.motion.setReduced(true);
         HomeScreen &screen = fixture.enter();
 
         VpnPreview preview;
@@ -575,19 +573,19 @@ private slots:
         VpnPreview preview;
         preview.state = VpnState::connecting;
         fixture.vpn().showPreview(preview);
-        QVERIFY(fixture.ticker.isTicking());
+        QVERIFY(fixture.motion.ticker.isTicking());
 
         fixture.window->hide();
-        QVERIFY(!fixture.ticker.isTicking());
+        QVERIFY(!fixture.motion.ticker.isTicking());
         fixture.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
-        QTRY_VERIFY(fixture.ticker.isTicking());
+        QTRY_VERIFY(fixture.motion.ticker.isTicking());
 
         // Hidden inside a shown window: another screen took its place.
         screen.hide();
-        QVERIFY(!fixture.ticker.isTicking());
+        QVERIFY(!fixture.motion.ticker.isTicking());
         screen.show();
-        QVERIFY(fixture.ticker.isTicking());
+        QVERIFY(fixture.motion.ticker.isTicking());
 
         // Nothing active, nothing ticking.
         preview.state = VpnState::disconnected;
@@ -595,7 +593,7 @@ private slots:
         fixture.advance(ConnectButton::kLabelFade.count());
         QVERIFY(!screen.connectButton()->isBreathing());
         QCOMPARE(screen.connectButton()->breathe(), 0.0);
-        QVERIFY(!fixture.ticker.isTicking());
+        QVERIFY(!fixture.motion.ticker.isTicking());
     }
 };
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/animation/animation_ticker.h"
-
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -9,21 +7,6 @@
 #include <QWidget>
 
 namespace morva::test {
-
-// A clock the test moves by hand; each advance ticks the ticker once.
-struct ManualClock {
-    qint64 now = 0;
-
-    AnimationTicker::Clock clock()
-    {
-        return [this] { return now; };
-    }
-    void advance(AnimationTicker &ticker, qint64 ms)
-    {
-        now += ms;
-        ticker.tick();
-    }
-};
 
 // The widget and its children drawn over `background` (transparent by default),
 // at one image pixel per logical pixel.

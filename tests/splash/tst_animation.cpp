@@ -1,8 +1,10 @@
+#include "manual_motion.h"
 #include "splash_test_support.h"
 
 #include "ui/animation/animation.h"
 #include "ui/animation/animation_ticker.h"
 #include "ui/animation/interval.h"
+#include "ui/animation/motion.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -27,6 +29,9 @@ private slots:
     void pausesWhileItCannotBeSeen_data();
     void pausesWhileItCannotBeSeen();
     void neverShownOwnerNeverTicks();
+    void reducedMotionIsDecidedByTheAnimation();
+    void aColourFadeRunsUnderReducedMotion();
+    void ownerFindsTheMotionOfItsRoot();
 };
 
 void AnimationTest::intervalThroughCurve_data()
@@ -70,118 +75,114 @@ void AnimationTest::intervalThroughCurve()
 
 void AnimationTest::onceRunsToOneThenTickerStops()
 {
-    test::ManualClock clock;
-    AnimationTicker ticker(clock.clock());
-    Animation animation(1300ms, Animation::Repeat::Once, nullptr, &ticker);
+    testing::ManualMotion clock;
+    Animation animation(1300ms, Animation::Repeat::Once, clock.motion, nullptr);
     QSignalSpy finished(&animation, &Animation::finished);
 
     animation.start();
-    QVERIFY(ticker.isTicking());
-    clock.advance(ticker, 650);
+    QVERIFY(clock.ticker.isTicking());
+    clock.advance(650);
     QCOMPARE(animation.value(), 0.5);
-    clock.advance(ticker, 649);
+    clock.advance(649);
     QVERIFY(animation.value() < 1.0);
     QCOMPARE(finished.count(), 0);
 
-    clock.advance(ticker, 500);
+    clock.advance(500);
     QCOMPARE(animation.value(), 1.0);
     QCOMPARE(finished.count(), 1);
     QVERIFY(!animation.isRunning());
-    QVERIFY(!ticker.isTicking());
-    QCOMPARE(ticker.runningCount(), 0);
+    QVERIFY(!clock.ticker.isTicking());
+    QCOMPARE(clock.ticker.runningCount(), 0);
 
     // Another start runs it again from 0.
     animation.start();
     QCOMPARE(animation.value(), 0.0);
-    QVERIFY(ticker.isTicking());
+    QVERIFY(clock.ticker.isTicking());
 }
 
 void AnimationTest::repeatingWrapsAround()
 {
-    test::ManualClock clock;
-    AnimationTicker ticker(clock.clock());
-    Animation animation(1200ms, Animation::Repeat::Forever, nullptr, &ticker);
+    testing::ManualMotion clock;
+    Animation animation(1200ms, Animation::Repeat::Forever, clock.motion, nullptr);
     QSignalSpy changed(&animation, &Animation::valueChanged);
     animation.start();
 
-    clock.advance(ticker, 300);
+    clock.advance(300);
     QCOMPARE(animation.value(), 0.25);
-    clock.advance(ticker, 1200 * 5);
+    clock.advance(1200 * 5);
     QCOMPARE(animation.value(), 0.25);
     // No change, no signal: listeners repaint only when the value moved.
     QCOMPARE(changed.count(), 1);
-    clock.advance(ticker, 900);
+    clock.advance(900);
     QCOMPARE(animation.value(), 0.0);
     QVERIFY(animation.isRunning());
-    QVERIFY(ticker.isTicking());
+    QVERIFY(clock.ticker.isTicking());
 }
 
 void AnimationTest::steppedValueWakesTheTickerOnlyWhenDue()
 {
-    test::ManualClock clock;
-    AnimationTicker ticker(clock.clock());
-    Animation stepped(1000ms, Animation::Repeat::Forever, nullptr, &ticker);
+    testing::ManualMotion clock;
+    Animation stepped(1000ms, Animation::Repeat::Forever, clock.motion, nullptr);
     stepped.setSteps(3);
     stepped.start();
     // Steps begin at 0, 333.3 and 666.7 ms: the first whole milliseconds in them.
-    QCOMPARE(ticker.plannedWaitMs(), 334);
+    QCOMPARE(clock.ticker.plannedWaitMs(), 334);
 
-    clock.advance(ticker, 100);
+    clock.advance(100);
     QCOMPARE(stepped.value(), 0.0);
-    QCOMPARE(ticker.plannedWaitMs(), 234);
-    clock.advance(ticker, 234);
+    QCOMPARE(clock.ticker.plannedWaitMs(), 234);
+    clock.advance(234);
     QCOMPARE(stepped.value(), 1.0 / 3);
-    QCOMPARE(ticker.plannedWaitMs(), 333);
-    clock.advance(ticker, 333);
+    QCOMPARE(clock.ticker.plannedWaitMs(), 333);
+    clock.advance(333);
     QCOMPARE(stepped.value(), 2.0 / 3);
     // The last step of a turn gives way to the next turn's first.
-    clock.advance(ticker, ticker.plannedWaitMs());
+    clock.advance(clock.ticker.plannedWaitMs());
     QCOMPARE(clock.now, 1000);
     QCOMPARE(stepped.value(), 0.0);
 
     // A smooth animation beside it sets the pace: a frame at a time.
-    Animation smooth(200ms, Animation::Repeat::Once, nullptr, &ticker);
+    Animation smooth(200ms, Animation::Repeat::Once, clock.motion, nullptr);
     smooth.start();
-    QCOMPARE(ticker.plannedWaitMs(), AnimationTicker::kFrameIntervalMs);
-    clock.advance(ticker, 200);
+    QCOMPARE(clock.ticker.plannedWaitMs(), AnimationTicker::kFrameIntervalMs);
+    clock.advance(200);
     QVERIFY(!smooth.isRunning());
-    QCOMPARE(ticker.plannedWaitMs(), 134);
+    QCOMPARE(clock.ticker.plannedWaitMs(), 134);
 
     // A stepped animation that runs once still ends at exactly 1.
-    Animation once(1000ms, Animation::Repeat::Once, nullptr, &ticker);
+    Animation once(1000ms, Animation::Repeat::Once, clock.motion, nullptr);
     QSignalSpy finished(&once, &Animation::finished);
     once.setSteps(4);
     once.start();
-    clock.advance(ticker, 999);
+    clock.advance(999);
     QCOMPARE(once.value(), 0.75);
-    clock.advance(ticker, 1);
+    clock.advance(1);
     QCOMPARE(once.value(), 1.0);
     QCOMPARE(finished.count(), 1);
 }
 
 void AnimationTest::tickerStopsWhenNothingRuns()
 {
-    test::ManualClock clock;
-    AnimationTicker ticker(clock.clock());
-    auto first = std::make_unique<Animation>(1000ms, Animation::Repeat::Forever, nullptr, &ticker);
-    Animation second(1000ms, Animation::Repeat::Forever, nullptr, &ticker);
-    QVERIFY(!ticker.isTicking());
+    testing::ManualMotion clock;
+    auto first = std::make_unique<Animation>(1000ms, Animation::Repeat::Forever, clock.motion, nullptr);
+    Animation second(1000ms, Animation::Repeat::Forever, clock.motion, nullptr);
+    QVERIFY(!clock.ticker.isTicking());
 
     first->start();
     second.start();
-    QCOMPARE(ticker.runningCount(), 2);
+    QCOMPARE(clock.ticker.runningCount(), 2);
 
     second.stop();
-    QVERIFY(ticker.isTicking());
-    clock.advance(ticker, 250);
+    QVERIFY(clock.ticker.isTicking());
+    clock.advance(250);
     QCOMPARE(second.value(), 0.0);
     QCOMPARE(first->value(), 0.25);
 
     first.reset();
-    QCOMPARE(ticker.runningCount(), 0);
-    QVERIFY(!ticker.isTicking());
-    clock.advance(ticker, 250);
-    QVERIFY(!ticker.isTicking());
+    QCOMPARE(clock.ticker.runningCount(), 0);
+    QVERIFY(!clock.ticker.isTicking());
+    clock.advance(250);
+    QVERIFY(!clock.ticker.isTicking());
 }
 
 enum class Concealment { HideWindow, MinimiseWindow, HideOwner };
@@ -198,21 +199,21 @@ void AnimationTest::pausesWhileItCannotBeSeen()
 {
     QFETCH(Concealment, concealment);
 
-    test::ManualClock clock;
-    AnimationTicker ticker(clock.clock());
+    testing::ManualMotion clock;
     QWidget window;
+    clock.over(&window);
     window.resize(200, 200);
     auto *owner = new QWidget(&window);
     owner->resize(50, 50);
-    auto *animation = new Animation(1200ms, Animation::Repeat::Forever, owner, &ticker);
+    auto *animation = new Animation(1200ms, Animation::Repeat::Forever, owner);
     animation->start();
-    QVERIFY(!ticker.isTicking());
+    QVERIFY(!clock.ticker.isTicking());
 
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_VERIFY(animation->isAdvancing());
-    QVERIFY(ticker.isTicking());
-    clock.advance(ticker, 300);
+    QVERIFY(clock.ticker.isTicking());
+    clock.advance(300);
     QCOMPARE(animation->value(), 0.25);
 
     switch (concealment) {
@@ -228,8 +229,8 @@ void AnimationTest::pausesWhileItCannotBeSeen()
     }
     QVERIFY(!animation->isAdvancing());
     QVERIFY(animation->isRunning());
-    QVERIFY(!ticker.isTicking());
-    clock.advance(ticker, 5000);
+    QVERIFY(!clock.ticker.isTicking());
+    clock.advance(5000);
     QCOMPARE(animation->value(), 0.25);
 
     switch (concealment) {
@@ -244,24 +245,116 @@ void AnimationTest::pausesWhileItCannotBeSeen()
         break;
     }
     QTRY_VERIFY(animation->isAdvancing());
-    QVERIFY(ticker.isTicking());
+    QVERIFY(clock.ticker.isTicking());
     // The time spent out of sight does not count.
-    clock.advance(ticker, 300);
+    clock.advance(300);
     QCOMPARE(animation->value(), 0.5);
 }
 
 void AnimationTest::neverShownOwnerNeverTicks()
 {
-    test::ManualClock clock;
-    AnimationTicker ticker(clock.clock());
+    testing::ManualMotion clock;
     QWidget owner;
-    Animation animation(1000ms, Animation::Repeat::Once, &owner, &ticker);
+    clock.over(&owner);
+    Animation animation(1000ms, Animation::Repeat::Once, &owner);
     animation.start();
     QVERIFY(animation.isRunning());
     QVERIFY(!animation.isAdvancing());
-    QVERIFY(!ticker.isTicking());
-    clock.advance(ticker, 2000);
+    QVERIFY(!clock.ticker.isTicking());
+    clock.advance(2000);
     QCOMPARE(animation.value(), 0.0);
+}
+
+void AnimationTest::reducedMotionIsDecidedByTheAnimation()
+{
+    testing::ManualMotion clock;
+    clock.setReduced(true);
+
+    // Run once: the end at once, reported like any other end.
+    Animation once(1000ms, Animation::Repeat::Once, clock.motion, nullptr);
+    QSignalSpy finished(&once, &Animation::finished);
+    once.start();
+    QCOMPARE(once.value(), 1.0);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!once.isRunning());
+
+    // Repeating: held still at 0 while started, and the ticker sleeps.
+    Animation turn(1000ms, Animation::Repeat::Forever, clock.motion, nullptr);
+    turn.start();
+    QVERIFY(turn.isRunning());
+    QVERIFY(turn.isStill());
+    QVERIFY(!clock.ticker.isTicking());
+    clock.advance(250);
+    QCOMPARE(turn.value(), 0.0);
+
+    // The setting switched off: it moves on from there; on again: still at 0.
+    clock.setReduced(false);
+    QVERIFY(!turn.isStill());
+    QVERIFY(clock.ticker.isTicking());
+    clock.advance(250);
+    QCOMPARE(turn.value(), 0.25);
+    QSignalSpy changed(&turn, &Animation::valueChanged);
+    clock.setReduced(true);
+    QCOMPARE(turn.value(), 0.0);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!clock.ticker.isTicking());
+
+    // Switched on half way through a run-once animation: it ends there and then.
+    clock.setReduced(false);
+    once.start();
+    clock.advance(500);
+    QCOMPARE(once.value(), 0.5);
+    clock.setReduced(true);
+    QCOMPARE(once.value(), 1.0);
+    QCOMPARE(finished.count(), 2);
+}
+
+void AnimationTest::aColourFadeRunsUnderReducedMotion()
+{
+    testing::ManualMotion clock;
+    clock.setReduced(true);
+    Animation fade(200ms, Animation::Repeat::Once, clock.motion, nullptr);
+    fade.setRunsUnderReducedMotion(true);
+    fade.start();
+    QCOMPARE(fade.value(), 0.0);
+    clock.advance(100);
+    QCOMPARE(fade.value(), 0.5);
+}
+
+void AnimationTest::ownerFindsTheMotionOfItsRoot()
+{
+    testing::ManualMotion first;
+    testing::ManualMotion second;
+
+    QWidget root;
+    first.over(&root);
+    root.resize(200, 200);
+    auto *owner = new QWidget(&root);
+    QCOMPARE(&motion(owner), &first.motion);
+    auto *animation = new Animation(1000ms, Animation::Repeat::Forever, owner);
+    animation->start();
+    root.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&root));
+    QTRY_VERIFY(first.ticker.isTicking());
+    first.advance(250);
+    QCOMPARE(animation->value(), 0.25);
+
+    // Moved under another root, it follows that root's ticker from where it was.
+    QWidget other;
+    second.over(&other);
+    other.resize(200, 200);
+    owner->setParent(&other);
+    owner->show();
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QTRY_VERIFY(second.ticker.isTicking());
+    QVERIFY(!first.ticker.isTicking());
+    second.advance(250);
+    QCOMPARE(animation->value(), 0.5);
+
+    // Below no root with a Motion, the application's.
+    QWidget lone;
+    QCOMPARE(&motion(&lone), &Motion::application());
 }
 
 QTEST_MAIN(AnimationTest)

@@ -1,7 +1,9 @@
+#include "manual_motion.h"
 #include "splash_test_support.h"
 
 #include "assets/brand_assets.h"
 #include "ui/animation/animation_ticker.h"
+#include "ui/animation/motion.h"
 #include "ui/controls/animated_brand_mark.h"
 #include "ui/controls/brand_mark.h"
 #include "ui/controls/launch_beams_painter.h"
@@ -244,14 +246,14 @@ void BrandPaintersTest::loadingDotsPulse()
     QFETCH(int, elapsedMs);
     QFETCH(QList<double>, alphas);
 
-    test::ManualClock clock;
-    AnimationTicker ticker(clock.clock());
-    LoadingDots dots(nullptr, &ticker);
+    testing::ManualMotion clock;
+    LoadingDots dots(nullptr);
+    clock.over(&dots);
     QCOMPARE(dots.size(), QSize(42, 6));
     dots.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dots));
-    QTRY_VERIFY(ticker.isTicking());
-    clock.advance(ticker, elapsedMs);
+    QTRY_VERIFY(clock.ticker.isTicking());
+    clock.advance(elapsedMs);
 
     for (double opacity : {1.0, 0.5}) {
         dots.setOpacity(opacity);
@@ -270,9 +272,9 @@ void BrandPaintersTest::loadingDotsPulse()
 
 void BrandPaintersTest::brandMarkSizes()
 {
-    test::ManualClock clock;
-    AnimationTicker ticker(clock.clock());
-    AnimatedBrandMark animated(100, nullptr, &ticker);
+    testing::ManualMotion clock;
+    AnimatedBrandMark animated(100, nullptr);
+    clock.over(&animated);
     QCOMPARE(animated.size(), QSize(205, 205));
     QCOMPARE(animated.accessibleName(), QStringLiteral("MorvaVPN"));
 
@@ -306,47 +308,47 @@ void BrandPaintersTest::brandMarkSizes()
 
 void BrandPaintersTest::animatedBrandMarkLeavesOrbitOutWithReducedMotion()
 {
-    test::ManualClock clock;
-    AnimationTicker ticker(clock.clock());
+    testing::ManualMotion clock;
     QWidget host;
+    clock.over(&host);
     host.resize(300, 300);
-    AnimatedBrandMark *mark = new AnimatedBrandMark(100, &host, &ticker);
+    AnimatedBrandMark *mark = new AnimatedBrandMark(100, &host);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
 
     QVERIFY(mark->orbit() != nullptr);
-    QTRY_VERIFY(ticker.isTicking());
-    clock.advance(ticker, 4000);
+    QTRY_VERIFY(clock.ticker.isTicking());
+    clock.advance(4000);
     // A quarter turn, in whole steps of the turn.
     const int steps = OrbitPainter::stepsPerTurn(mark->width(), mark->devicePixelRatioF());
     QCOMPARE(mark->orbitProgress(), std::floor(0.25 * steps) / steps);
     QCOMPARE(mark->orbit()->progress(), mark->orbitProgress());
 
-    ThemeContext still;
-    still.animationsDisabled = true;
-    setThemeContext(&host, still);
-    QTRY_VERIFY(mark->orbit() == nullptr);
-    QVERIFY(!ticker.isTicking());
+    clock.setReduced(true);
+    QVERIFY(mark->orbit() == nullptr);
+    QVERIFY(!clock.ticker.isTicking());
     const QImage plain = test::renderWidget(*mark);
     // Nothing is drawn outside the brand mark's own square.
     QCOMPARE(test::maxAlphaIn(plain, QRect(0, 0, 205, 25)), 0);
 
-    setThemeContext(&host, ThemeContext{});
-    QTRY_VERIFY(mark->orbit() != nullptr);
-    QVERIFY(ticker.isTicking());
+    clock.setReduced(false);
+    QVERIFY(clock.ticker.isTicking());
+    // The orbit comes back with the turn's next step.
+    clock.advance(clock.ticker.plannedWaitMs());
+    QVERIFY(mark->orbit() != nullptr);
     QVERIFY(test::maxAlphaIn(test::renderWidget(*mark), QRect(0, 0, 205, 25)) > 0);
 }
 
 void BrandPaintersTest::orbitStepsTwoAndAHalfPixelsAtATime()
 {
-    test::ManualClock clock;
-    AnimationTicker ticker(clock.clock());
+    testing::ManualMotion clock;
     QWidget host;
+    clock.over(&host);
     host.resize(300, 300);
-    AnimatedBrandMark *mark = new AnimatedBrandMark(100, &host, &ticker);
+    AnimatedBrandMark *mark = new AnimatedBrandMark(100, &host);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
-    QTRY_VERIFY(ticker.isTicking());
+    QTRY_VERIFY(clock.ticker.isTicking());
 
     // The satellites ride a ring of radius 0.44 × 205: 566.7 px a turn, a turn
     // every 16 s; in steps of 2.5 pixels, 227 frames a turn.
@@ -356,7 +358,7 @@ void BrandPaintersTest::orbitStepsTwoAndAHalfPixelsAtATime()
     double shown = mark->orbit()->progress();
     while (clock.now < 16000) {
         // The ticker sleeps until the next step is due, and no longer.
-        clock.advance(ticker, ticker.plannedWaitMs());
+        clock.advance(clock.ticker.plannedWaitMs());
         const double now = mark->orbit()->progress();
         QVERIFY2(now != shown || clock.now >= 16000, qPrintable(QStringLiteral("no step at %1 ms").arg(clock.now)));
         if (now == shown)

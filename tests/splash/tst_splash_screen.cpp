@@ -1,6 +1,8 @@
+#include "manual_motion.h"
 #include "splash_test_support.h"
 
 #include "ui/animation/animation_ticker.h"
+#include "ui/animation/motion.h"
 #include "ui/animation/fade_scale_effect.h"
 #include "ui/controls/animated_brand_mark.h"
 #include "ui/controls/brand_mark.h"
@@ -24,20 +26,20 @@ const QColor kLightPage{0xF6, 0xF7, 0xFB};
 
 // The splash screen filling a 460 × 860 window whose theme the test chooses.
 struct SplashFixture {
-    test::ManualClock clock;
-    AnimationTicker ticker{clock.clock()};
+    testing::ManualMotion clock;
     QWidget window;
     SplashScreen *splash = nullptr;
 
-    explicit SplashFixture(bool dark = true, bool animationsDisabled = false)
+    explicit SplashFixture(bool dark = true, bool reducedMotion = false)
     {
         ThemeContext context;
         context.dark = dark;
         context.colors = dark ? AppColors::dark() : AppColors::light();
-        context.animationsDisabled = animationsDisabled;
         setThemeContext(&window, context);
+        clock.setReduced(reducedMotion);
+        clock.over(&window);
         window.resize(460, 860);
-        splash = new SplashScreen(&window, &ticker);
+        splash = new SplashScreen(&window);
         splash->resize(window.size());
     }
 
@@ -46,10 +48,10 @@ struct SplashFixture {
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             return false;
-        return QTest::qWaitFor([this] { return ticker.isTicking(); });
+        return QTest::qWaitFor([this] { return clock.ticker.isTicking(); });
     }
 
-    void advance(qint64 ms) { clock.advance(ticker, ms); }
+    void advance(qint64 ms) { clock.advance(ms); }
 };
 
 bool near(double a, double b, double tolerance = 1e-3)
@@ -149,7 +151,7 @@ void SplashScreenTest::layout()
     // The dots keep pulsing and the orbit keeps turning after the entrance.
     const double phase = f.splash->loadingDots()->phase();
     const double orbit = mark->orbit()->progress();
-    QVERIFY(f.ticker.isTicking());
+    QVERIFY(f.clock.ticker.isTicking());
     f.advance(100);
     QVERIFY(f.splash->loadingDots()->phase() != phase);
     QVERIFY(mark->orbit()->progress() != orbit);
@@ -226,9 +228,7 @@ void SplashScreenTest::reducedMotionSwitchedOnWhileShown()
     f.advance(390);
     QVERIFY(f.splash->beams() != nullptr);
 
-    ThemeContext still;
-    still.animationsDisabled = true;
-    setThemeContext(&f.window, still);
+    f.clock.setReduced(true);
     QTRY_VERIFY(f.splash->beams() == nullptr);
     QVERIFY(f.splash->entranceEffect() == nullptr);
     QTRY_VERIFY(f.splash->brandMark()->orbit() == nullptr);

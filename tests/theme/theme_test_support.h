@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/platform/system_appearance.h"
-#include "ui/theme/frame_ticker.h"
 
 #include <QColor>
 #include <QImage>
@@ -9,33 +8,6 @@
 #include <QWidget>
 
 namespace morva::test {
-
-// A ticker moved by hand: frames come only from advance().
-class ManualTicker final : public FrameTicker {
-    Q_OBJECT
-
-public:
-    void start() override
-    {
-        m_active = true;
-        m_elapsed = 0;
-        ++m_starts;
-    }
-    void stop() override { m_active = false; }
-    bool isActive() const override { return m_active; }
-
-    void advance(qint64 ms)
-    {
-        m_elapsed += ms;
-        emit frame(m_elapsed);
-    }
-    int starts() const { return m_starts; }
-
-private:
-    bool m_active = false;
-    qint64 m_elapsed = 0;
-    int m_starts = 0;
-};
 
 // The system's appearance as a test sets it.
 class FakeAppearance final : public SystemAppearance {

@@ -1,4 +1,5 @@
 #include "grab_support.h"
+#include "manual_motion.h"
 #include "theme_test_support.h"
 
 #include "platform/system_appearance_linux.h"
@@ -200,9 +201,9 @@ void SystemAppearanceTest::interfaceFollowsTheSystem()
     QWidget root;
     root.resize(60, 60);
     root.setAutoFillBackground(true);
-    auto owned = std::make_unique<test::ManualTicker>();
-    test::ManualTicker *ticker = owned.get();
-    ThemeController controller(&root, &appearance, std::move(owned));
+    testing::ManualMotion frames;
+    frames.over(&root);
+    ThemeController controller(&root, &appearance);
     controller.setMode(QStringLiteral("system"));
     QVERIFY(themeContext(&root).dark);
     QCOMPARE(test::pixelOf(&root, {30, 30}).name(), QStringLiteral("#0a0d14"));
@@ -211,7 +212,7 @@ void SystemAppearanceTest::interfaceFollowsTheSystem()
     QVERIFY(portal.command(QStringLiteral("set org.freedesktop.appearance color-scheme u 2")));
     QVERIFY(changed.wait());
     QVERIFY(controller.isFading());
-    ticker->advance(ThemeController::kFadeMs);
+    frames.advance(ThemeController::kFadeMs);
     QVERIFY(!themeContext(&root).dark);
     QCOMPARE(themeContext(&root).colors, AppColors::light());
     QCOMPARE(test::pixelOf(&root, {30, 30}).name(), QStringLiteral("#f6f7fb"));

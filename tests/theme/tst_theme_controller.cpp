@@ -1,3 +1,4 @@
+#include "manual_motion.h"
 #include "theme_test_support.h"
 
 #include "ui/theme/theme_context.h"
@@ -8,7 +9,7 @@
 
 using namespace morva;
 using test::FakeAppearance;
-using test::ManualTicker;
+using testing::ManualMotion;
 
 namespace {
 
@@ -18,16 +19,15 @@ struct Fixture {
         root.resize(40, 40);
         // The page background comes from the palette the controller sets.
         root.setAutoFillBackground(true);
-        auto owned = std::make_unique<ManualTicker>();
-        ticker = owned.get();
-        controller = std::make_unique<ThemeController>(&root, appearance, std::move(owned));
+        frames.over(&root);
+        controller = std::make_unique<ThemeController>(&root, appearance);
     }
 
     ThemeContext context() const { return themeContext(&root); }
     QColor page() { return test::pixelOf(&root, {20, 20}); }
 
     QWidget root;
-    ManualTicker *ticker = nullptr;
+    ManualMotion frames;
     std::unique_ptr<ThemeController> controller;
 };
 
@@ -43,7 +43,7 @@ private slots:
     void unchangedThemeStartsNoFade();
     void changeDuringFadeStartsFromTheColoursOnScreen();
     void systemModeFollowsTheAppearance();
-    void reducedMotionReachesTheContext();
+    void reducedMotionReachesTheMotion();
     void fadeEndsOnItsOwnTimer();
 };
 
@@ -67,21 +67,21 @@ void ThemeControllerTest::aHeldStyleSheetWaitsForItsRelease()
 {
     qApp->setStyleSheet(QString());
     QWidget root;
-    auto owned = std::make_unique<ManualTicker>();
-    ManualTicker *frames = owned.get();
-    ThemeController controller(&root, nullptr, std::move(owned), ThemeController::StyleSheet::HoldUntilReleased);
+    ManualMotion frames;
+    frames.over(&root);
+    ThemeController controller(&root, nullptr, ThemeController::StyleSheet::HoldUntilReleased);
     QVERIFY(qApp->styleSheet().isEmpty());
     QCOMPARE(QApplication::palette().color(QPalette::Window).name(), QStringLiteral("#0a0d14"));
 
     controller.setMode(ThemeMode::Light);
-    frames->advance(ThemeController::kFadeMs);
+    frames.advance(ThemeController::kFadeMs);
     QVERIFY(qApp->styleSheet().isEmpty());
     QVERIFY(!themeContext(&root).dark);
 
     controller.releaseStyleSheet();
     QCOMPARE(qApp->styleSheet(), AppTheme::light().styleSheet());
     controller.setMode(ThemeMode::Dark);
-    frames->advance(ThemeController::kFadeMs);
+    frames.advance(ThemeController::kFadeMs);
     QCOMPARE(qApp->styleSheet(), AppTheme::dark().styleSheet());
 }
 
@@ -94,7 +94,7 @@ void ThemeControllerTest::fadeMovesColoursThenStops()
     // Nothing moves before the first frame.
     QVERIFY(f.context().dark);
 
-    f.ticker->advance(50);
+    f.frames.advance(50);
     const AppTheme quarter = AppTheme::dark().lerp(AppTheme::light(), 0.25);
     QCOMPARE(f.context().colors, quarter.colors());
     QCOMPARE(f.page(), quarter.colorScheme().pageBackground);
@@ -102,15 +102,15 @@ void ThemeControllerTest::fadeMovesColoursThenStops()
     QCOMPARE(qApp->styleSheet(), quarter.styleSheet());
 
     // Between steps of the style sheet only the palette and the context move.
-    f.ticker->advance(10);
+    f.frames.advance(10);
     QCOMPARE(f.context().colors, AppColors::dark().lerp(&AppColors::light(), 0.3));
     QCOMPARE(qApp->styleSheet(), quarter.styleSheet());
 
-    f.ticker->advance(90);
+    f.frames.advance(90);
     QVERIFY(!f.context().dark);  // past the middle
     QVERIFY(f.controller->isFading());
 
-    f.ticker->advance(50);
+    f.frames.advance(50);
     QVERIFY(!f.controller->isFading());
     QCOMPARE(f.context().colors, AppColors::light());
     QCOMPARE(f.context().theme.get(), &AppTheme::light());
@@ -124,7 +124,7 @@ void ThemeControllerTest::unchangedThemeStartsNoFade()
     QSignalSpy applied(f.controller.get(), &ThemeController::applied);
     for (const char *setting : {"dark", "sepia", "", "system"})
         f.controller->setMode(QString::fromLatin1(setting));
-    QCOMPARE(f.ticker->starts(), 0);
+    QVERIFY(!f.controller->isFading());
     QCOMPARE(applied.count(), 0);
     QCOMPARE(f.controller->mode(), ThemeMode::System);
 }
@@ -133,17 +133,17 @@ void ThemeControllerTest::changeDuringFadeStartsFromTheColoursOnScreen()
 {
     Fixture f;
     f.controller->setMode(QStringLiteral("light"));
-    f.ticker->advance(100);
+    f.frames.advance(100);
     const AppColors halfWay = f.context().colors;
     QCOMPARE(halfWay, AppColors::dark().lerp(&AppColors::light(), 0.5));
 
     f.controller->setMode(QStringLiteral("dark"));
-    QCOMPARE(f.ticker->starts(), 2);
-    f.ticker->advance(0);
+    QVERIFY(f.controller->isFading());
+    f.frames.advance(0);
     QCOMPARE(f.context().colors, halfWay);
-    f.ticker->advance(100);
+    f.frames.advance(100);
     QCOMPARE(f.context().colors, halfWay.lerp(&AppColors::dark(), 0.5));
-    f.ticker->advance(100);
+    f.frames.advance(100);
     QVERIFY(!f.controller->isFading());
     QCOMPARE(f.context().colors, AppColors::dark());
 }
@@ -154,36 +154,41 @@ void ThemeControllerTest::systemModeFollowsTheAppearance()
     Fixture f(&appearance);
     f.controller->setMode(QStringLiteral("system"));
     // No preference is dark.
-    QCOMPARE(f.ticker->starts(), 0);
+    QVERIFY(!f.controller->isFading());
 
     appearance.set(SystemAppearance::ColorScheme::Light);
     QVERIFY(f.controller->isFading());
-    f.ticker->advance(ThemeController::kFadeMs);
+    f.frames.advance(ThemeController::kFadeMs);
     QCOMPARE(f.context().colors, AppColors::light());
 
     appearance.set(SystemAppearance::ColorScheme::Dark);
-    f.ticker->advance(ThemeController::kFadeMs);
+    f.frames.advance(ThemeController::kFadeMs);
     QCOMPARE(f.context().colors, AppColors::dark());
 
     // Outside "system" the appearance no longer matters.
     f.controller->setMode(QStringLiteral("light"));
-    f.ticker->advance(ThemeController::kFadeMs);
+    f.frames.advance(ThemeController::kFadeMs);
     appearance.set(SystemAppearance::ColorScheme::Dark);
     QVERIFY(!f.controller->isFading());
     QCOMPARE(f.context().colors, AppColors::light());
 }
 
-void ThemeControllerTest::reducedMotionReachesTheContext()
+void ThemeControllerTest::reducedMotionReachesTheMotion()
 {
     FakeAppearance appearance;
     Fixture f(&appearance);
-    QVERIFY(!f.context().animationsDisabled);
+    QVERIFY(!motion(&f.root).reduced());
     appearance.set(SystemAppearance::ColorScheme::NoPreference, true);
-    QVERIFY(f.context().animationsDisabled);
-    QVERIFY(animationsDisabled(&f.root));
-    QCOMPARE(f.ticker->starts(), 0);
-    appearance.set(SystemAppearance::ColorScheme::NoPreference, false);
-    QVERIFY(!f.context().animationsDisabled);
+    QVERIFY(f.frames.motion.reduced());
+    QVERIFY(!f.controller->isFading());
+    // The theme still cross-fades: a change of colour, not of place.
+    appearance.set(SystemAppearance::ColorScheme::Light, true);
+    f.controller->setMode(ThemeMode::System);
+    QVERIFY(f.controller->isFading());
+    f.frames.advance(ThemeController::kFadeMs / 2);
+    QCOMPARE(f.context().colors, AppColors::dark().lerp(&AppColors::light(), 0.5));
+    appearance.set(SystemAppearance::ColorScheme::Light, false);
+    QVERIFY(!motion(&f.root).reduced());
 }
 
 void ThemeControllerTest::fadeEndsOnItsOwnTimer()

@@ -1,4 +1,5 @@
 #include "grab_support.h"
+#include "manual_motion.h"
 #include "theme_test_support.h"
 
 #include "ui/theme/theme_controller.h"
@@ -101,11 +102,11 @@ void ThemeWidgetsTest::componentsTakeTheThemesColours()
     QFETCH(QStringList, expected);
 
     Board board;
-    auto ticker = std::make_unique<test::ManualTicker>();
-    test::ManualTicker *frames = ticker.get();
-    ThemeController controller(&board.root, nullptr, std::move(ticker));
+    testing::ManualMotion frames;
+    frames.over(&board.root);
+    ThemeController controller(&board.root, nullptr);
     controller.setMode(mode);
-    frames->advance(ThemeController::kFadeMs);
+    frames.advance(ThemeController::kFadeMs);
 
     board.root.show();
     QVERIFY(QTest::qWaitForWindowExposed(&board.root));
@@ -152,11 +153,11 @@ void ThemeWidgetsTest::menusTakeTheThemesColours()
     QFETCH(QStringList, expected);
 
     QWidget root;
-    auto ticker = std::make_unique<test::ManualTicker>();
-    test::ManualTicker *frames = ticker.get();
-    ThemeController controller(&root, nullptr, std::move(ticker));
+    testing::ManualMotion frames;
+    frames.over(&root);
+    ThemeController controller(&root, nullptr);
     controller.setMode(mode);
-    frames->advance(ThemeController::kFadeMs);
+    frames.advance(ThemeController::kFadeMs);
 
     QMenu menu(&root);
     menu.addAction(QStringLiteral("Türkçe"));

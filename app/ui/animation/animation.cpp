@@ -1,6 +1,7 @@
 #include "ui/animation/animation.h"
 
 #include "ui/animation/animation_ticker.h"
+#include "ui/animation/motion.h"
 #include "ui/animation/widget_activity.h"
 
 #include <QWidget>
@@ -9,12 +10,11 @@
 
 namespace morva {
 
-Animation::Animation(std::chrono::milliseconds duration, Repeat repeat, QWidget *owner,
-                     AnimationTicker *ticker)
+Animation::Animation(std::chrono::milliseconds duration, Repeat repeat, QWidget *owner)
     : QObject(owner)
     , m_duration(std::max(duration, std::chrono::milliseconds(1)))
     , m_repeat(repeat)
-    , m_ticker(ticker != nullptr ? ticker : &AnimationTicker::shared())
+    , m_owner(owner)
 {
     if (owner != nullptr) {
         m_activity = new WidgetActivity(owner);
@@ -23,10 +23,37 @@ Animation::Animation(std::chrono::milliseconds duration, Repeat repeat, QWidget 
     }
 }
 
+Animation::Animation(std::chrono::milliseconds duration, Repeat repeat, Motion &motion, QObject *parent)
+    : QObject(parent)
+    , m_duration(std::max(duration, std::chrono::milliseconds(1)))
+    , m_repeat(repeat)
+    , m_owner(nullptr)
+    , m_motion(&motion)
+{
+}
+
 Animation::~Animation()
 {
     if (m_attached && m_ticker)
         m_ticker->detach(this);
+}
+
+void Animation::findMotion()
+{
+    Motion *found = m_owner != nullptr ? &motion(m_owner) : m_motion.data();
+    if (found == nullptr)
+        found = &Motion::application();
+    if (found == m_motion && m_ticker)
+        return;
+    disconnect(m_reducedConnection);
+    m_motion = found;
+    m_ticker = &found->ticker();
+    m_reducedConnection = connect(found, &Motion::reducedChanged, this, &Animation::updateAttachment);
+}
+
+bool Animation::held() const
+{
+    return !m_runsUnderReducedMotion && m_motion && m_motion->reduced();
 }
 
 void Animation::setSteps(int steps)
@@ -36,10 +63,11 @@ void Animation::setSteps(int steps)
 
 void Animation::start()
 {
+    if (!m_attached)
+        findMotion();
     m_running = true;
     m_elapsedBefore = 0;
-    if (m_ticker)
-        m_stretchStart = m_ticker->now();
+    m_stretchStart = m_ticker->now();
     if (m_value != 0.0) {
         m_value = 0.0;
         emit valueChanged(m_value);
@@ -55,7 +83,12 @@ void Animation::stop()
 
 bool Animation::isAdvancing() const
 {
-    return m_running && (m_activity == nullptr || m_activity->isActive());
+    return m_running && !held() && (m_activity == nullptr || m_activity->isActive());
+}
+
+bool Animation::isStill() const
+{
+    return m_running && m_repeat == Repeat::Forever && held();
 }
 
 qint64 Animation::elapsedAt(qint64 now) const
@@ -89,8 +122,24 @@ qint64 Animation::nextChangeAt(qint64 now) const
 
 void Animation::updateAttachment()
 {
-    if (!m_ticker)
+    if (!m_attached)
+        findMotion();
+    if (m_running && held()) {
+        // Reduced motion: the end at once, or stillness at the start.
+        if (m_repeat == Repeat::Once) {
+            finish();
+            return;
+        }
+        if (m_attached) {
+            m_attached = false;
+            m_ticker->detach(this);
+        }
+        m_elapsedBefore = 0;
+        // Painted still even when the value was 0 already.
+        m_value = 0.0;
+        emit valueChanged(m_value);
         return;
+    }
     const bool advance = isAdvancing();
     if (advance == m_attached)
         return;
@@ -104,6 +153,20 @@ void Animation::updateAttachment()
     m_elapsedBefore = elapsedAt(now);
     m_attached = false;
     m_ticker->detach(this);
+}
+
+void Animation::finish()
+{
+    m_running = false;
+    if (m_attached) {
+        m_attached = false;
+        m_ticker->detach(this);
+    }
+    if (m_value != 1.0) {
+        m_value = 1.0;
+        emit valueChanged(m_value);
+    }
+    emit finished();
 }
 
 void Animation::step(qint64 now)

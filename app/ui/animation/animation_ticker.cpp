@@ -2,7 +2,6 @@
 
 #include "ui/animation/animation.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -28,14 +27,6 @@ AnimationTicker::AnimationTicker(Clock clock, QObject *parent)
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &AnimationTicker::tick);
-}
-
-AnimationTicker &AnimationTicker::shared()
-{
-    static QPointer<AnimationTicker> instance;
-    if (!instance)
-        instance = new AnimationTicker({}, QCoreApplication::instance());
-    return *instance;
 }
 
 qint64 AnimationTicker::now() const

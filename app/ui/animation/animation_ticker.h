@@ -30,9 +30,6 @@ public:
     // Without a clock, a steady clock of the process is used.
     explicit AnimationTicker(Clock clock = {}, QObject *parent = nullptr);
 
-    // The ticker of the application, owned by the application object.
-    static AnimationTicker &shared();
-
     qint64 now() const;
     bool isTicking() const;
     // How long the ticker waits, from its last tick or the last animation it

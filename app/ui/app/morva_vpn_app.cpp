@@ -3,6 +3,7 @@
 #include "providers/auth_provider.h"
 #include "providers/root_scope.h"
 #include "providers/settings_provider.h"
+#include "ui/animation/motion.h"
 #include "ui/app/main_shell.h"
 #include "ui/app/redirect_rule.h"
 #include "ui/app/router.h"
@@ -27,19 +28,19 @@ MorvaVPNApp::MorvaVPNApp(RootScope &scope, RootOptions options, QWidget *parent)
     , m_options(std::move(options))
 {
     setObjectName(QStringLiteral("MorvaVPNApp"));
-    if (!m_options.scheduler)
-        m_options.scheduler = std::make_shared<QtScheduler>();
+    m_motion = new Motion(m_options.ticker, m_options.scheduler.get(), this);
+    setMotion(this, m_motion);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_theme = std::make_unique<ThemeController>(this, m_options.appearance, nullptr,
+    m_theme = std::make_unique<ThemeController>(this, m_options.appearance,
                                                 ThemeController::StyleSheet::HoldUntilReleased);
     m_toolkitTexts = std::make_unique<ToolkitTranslations>();
 
     AuthProvider &auth = m_scope.get<AuthProvider>();
 
-    m_splashTimer = m_options.scheduler->callAfter(m_options.splashMinimum, [this] { _onSplashTimer(); });
+    m_splashTimer = m_motion->scheduler().callAfter(m_options.splashMinimum, [this] { _onSplashTimer(); });
 
     QSet<QString> known;
     for (const Location &location : m_options.locations)
@@ -98,7 +99,7 @@ void MorvaVPNApp::showEvent(QShowEvent *event)
     if (handle && !handle->isExposed()) {
         m_exposedWindow = handle;
         handle->installEventFilter(this);
-        m_firstFrameLimit = m_options.scheduler->callAfter(m_options.firstFrameLimit, [this] { _afterFirstFrame(); });
+        m_firstFrameLimit = m_motion->scheduler().callAfter(m_options.firstFrameLimit, [this] { _afterFirstFrame(); });
         return;
     }
     QMetaObject::invokeMethod(this, &MorvaVPNApp::_afterFirstFrame, Qt::QueuedConnection);
@@ -136,7 +137,7 @@ void MorvaVPNApp::_noticeUnsavedSettings()
 {
     if (m_scope.get<SettingsProvider>().canSave())
         return;
-    showErrorNotice(this, AppLocalizations::of(this).settingsNotSaved(), m_options.scheduler.get());
+    showErrorNotice(this, AppLocalizations::of(this).settingsNotSaved());
 }
 
 void MorvaVPNApp::_onSplashTimer()
@@ -154,7 +155,7 @@ void MorvaVPNApp::_show(const QString &path)
     if (location == m_options.locations.end())
         return;
 
-    ScreenContext context{m_scope, *m_router, m_options.scheduler.get()};
+    ScreenContext context{m_scope, *m_router};
     if (location->inShell) {
         if (!m_shell) {
             _retire(m_page);

@@ -12,7 +12,9 @@
 
 namespace morva {
 
+class AnimationTicker;
 class MainShell;
+class Motion;
 class RootScope;
 class Router;
 class SystemAppearance;
@@ -20,8 +22,10 @@ class ThemeController;
 class ToolkitTranslations;
 
 struct RootOptions {
-    // The event loop's timers when none is given.
+    // The timers and the animation ticker of the whole interface (its
+    // Motion); the event loop's timers and a steady clock when none is given.
     std::shared_ptr<Scheduler> scheduler;
+    AnimationTicker *ticker = nullptr;
     std::chrono::milliseconds splashMinimum{1500};
     // How long the first frame is waited for before the work after it starts
     // anyway (a window that starts minimised is not exposed).
@@ -75,6 +79,7 @@ private:
 
     RootScope &m_scope;
     RootOptions m_options;
+    Motion *m_motion;
     std::unique_ptr<Router> m_router;
     std::unique_ptr<ThemeController> m_theme;
     std::unique_ptr<ToolkitTranslations> m_toolkitTexts;

@@ -11,15 +11,12 @@ namespace morva {
 
 class RootScope;
 class Router;
-class Scheduler;
 
-// What a screen is built with: the state holders, the way to navigate and the
-// timers of the screens.
+// What a screen is built with: the state holders and the way to navigate.
+// Timers and animations come from the Motion of the root (motion.h).
 struct ScreenContext {
     RootScope &scope;
     Router &router;
-    // Timers of the screens; null means the event loop's.
-    Scheduler *scheduler = nullptr;
 };
 
 using ScreenFactory = std::function<QWidget *(ScreenContext &context, QWidget *parent)>;

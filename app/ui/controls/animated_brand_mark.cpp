@@ -3,9 +3,7 @@
 #include "ui/animation/animation.h"
 #include "ui/controls/brand_mark.h"
 #include "ui/controls/orbit_painter.h"
-#include "ui/theme/theme_context.h"
 
-#include <QMetaObject>
 
 #include <chrono>
 #include <cmath>
@@ -18,10 +16,10 @@ constexpr std::chrono::seconds kTurn{16};
 
 } // namespace
 
-AnimatedBrandMark::AnimatedBrandMark(int size, QWidget *parent, AnimationTicker *ticker)
+AnimatedBrandMark::AnimatedBrandMark(int size, QWidget *parent)
     : QWidget(parent)
     , m_size(std::max(size, 0))
-    , m_c(new Animation(kTurn, Animation::Repeat::Forever, this, ticker))
+    , m_c(new Animation(kTurn, Animation::Repeat::Forever, this))
     , m_mark(new BrandMark(m_size, this))
 {
     const int side = sideFor(m_size);
@@ -31,12 +29,13 @@ AnimatedBrandMark::AnimatedBrandMark(int size, QWidget *parent, AnimationTicker 
     m_mark->move(inset, inset);
 
     connect(m_c, &Animation::valueChanged, this, [this](double value) {
+        syncOrbit();
         if (m_orbit != nullptr)
             m_orbit->setProgress(value);
     });
     m_c->setSteps(OrbitPainter::stepsPerTurn(side, devicePixelRatioF()));
     m_c->start();
-    syncMotion();
+    syncOrbit();
 }
 
 int AnimatedBrandMark::sideFor(int size)
@@ -54,24 +53,15 @@ void AnimatedBrandMark::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // The screen, and with it the pixel density, is known once shown.
     m_c->setSteps(OrbitPainter::stepsPerTurn(width(), devicePixelRatioF()));
-    syncMotion();
+    syncOrbit();
 }
 
-void AnimatedBrandMark::paintEvent(QPaintEvent *)
+void AnimatedBrandMark::syncOrbit()
 {
-    // Nothing of its own to paint; a repaint is where a change of the reduced
-    // motion setting shows up, as the theme repaints the whole tree.
-    if (animationsDisabled(this) == (m_orbit != nullptr))
-        QMetaObject::invokeMethod(this, &AnimatedBrandMark::syncMotion, Qt::QueuedConnection);
-}
-
-void AnimatedBrandMark::syncMotion()
-{
-    const bool still = animationsDisabled(this);
+    const bool still = m_c->isStill();
     if (still && m_orbit != nullptr) {
         delete m_orbit;
         m_orbit = nullptr;
-        m_c->stop();
         return;
     }
     if (!still && m_orbit == nullptr) {
@@ -80,8 +70,6 @@ void AnimatedBrandMark::syncMotion()
         m_orbit->setProgress(m_c->value());
         m_orbit->lower();
         m_orbit->show();
-        if (!m_c->isRunning())
-            m_c->start();
     }
 }
 

@@ -5,7 +5,6 @@
 namespace morva {
 
 class Animation;
-class AnimationTicker;
 class BrandMark;
 class OrbitPainter;
 
@@ -17,8 +16,7 @@ class AnimatedBrandMark : public QWidget {
 public:
     static constexpr double kSideOfSize = 2.05;
 
-    // A null ticker means the application's shared one.
-    explicit AnimatedBrandMark(int size, QWidget *parent = nullptr, AnimationTicker *ticker = nullptr);
+    explicit AnimatedBrandMark(int size, QWidget *parent = nullptr);
 
     int markSize() const { return m_size; }
     BrandMark *brandMark() const { return m_mark; }
@@ -31,10 +29,10 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
-    void syncMotion();
+    // Puts the orbit in or leaves it out as the turn moves or holds still.
+    void syncOrbit();
 
     const int m_size;
     Animation *m_c;

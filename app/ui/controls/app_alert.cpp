@@ -7,11 +7,11 @@
 namespace morva {
 
 ModalOverlay *openAppAlert(QWidget *parent, const QString &title, const QString &message,
-                           const QString &buttonLabel, AnimationTicker *ticker)
+                           const QString &buttonLabel)
 {
     if (parent == nullptr)
         return nullptr;
-    auto *overlay = new ModalOverlay(parent, kAlertLook, ticker);
+    auto *overlay = new ModalOverlay(parent, kAlertLook);
     auto *card = new AlertCard(title, message, buttonLabel, overlay);
     overlay->setContent(card);
     overlay->addAnswer(card->button(), 0);

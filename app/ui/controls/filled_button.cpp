@@ -23,9 +23,9 @@ constexpr double kLongestArc = 270.0;
 
 } // namespace
 
-FilledButton::FilledButton(QWidget *parent, AnimationTicker *ticker)
+FilledButton::FilledButton(QWidget *parent)
     : PressableButton(parent)
-    , m_spin(new Animation(kCycle, Animation::Repeat::Forever, this, ticker))
+    , m_spin(new Animation(kCycle, Animation::Repeat::Forever, this))
 {
     connect(m_spin, &Animation::valueChanged, this, [this] { update(); });
 }

@@ -5,7 +5,6 @@
 namespace morva {
 
 class Animation;
-class AnimationTicker;
 
 // The theme's filled button: its label centred on the accent fill, the
 // theme's disabled colours when disabled. While busy it shows a circular
@@ -15,8 +14,7 @@ class FilledButton : public PressableButton {
     Q_OBJECT
 
 public:
-    // A null ticker means the application's shared one.
-    explicit FilledButton(QWidget *parent = nullptr, AnimationTicker *ticker = nullptr);
+    explicit FilledButton(QWidget *parent = nullptr);
 
     bool isBusy() const { return m_busy; }
     void setBusy(bool busy);

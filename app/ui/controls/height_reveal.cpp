@@ -2,7 +2,6 @@
 
 #include "ui/animation/animation.h"
 #include "ui/animation/interval.h"
-#include "ui/theme/theme_context.h"
 
 #include <cmath>
 
@@ -18,11 +17,11 @@ const QEasingCurve &curve()
 
 } // namespace
 
-HeightReveal::HeightReveal(QWidget *content, int gap, QWidget *parent, AnimationTicker *ticker)
+HeightReveal::HeightReveal(QWidget *content, int gap, QWidget *parent)
     : QWidget(parent)
     , m_content(content)
     , m_gap(gap)
-    , m_motion(new Animation(kDuration, Animation::Repeat::Once, this, ticker))
+    , m_motion(new Animation(kDuration, Animation::Repeat::Once, this))
 {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -54,11 +53,6 @@ void HeightReveal::setOpen(bool open)
     m_open = open;
     if (open)
         show();
-    if (animationsDisabled(this)) {
-        m_motion->stop();
-        settle();
-        return;
-    }
     m_motion->start();
     updateGeometry();
 }

@@ -7,8 +7,6 @@
 namespace morva {
 
 class Animation;
-class AnimationTicker;
-
 // Holds one widget and opens to its height, or closes, over a short ease-out
 // rather than at once, so that what lies below moves smoothly. `gap` more
 // pixels under the widget open and close with it: the space a column puts
@@ -20,8 +18,7 @@ class HeightReveal : public QWidget {
 public:
     static constexpr std::chrono::milliseconds kDuration{250};
 
-    // A null ticker means the application's shared one.
-    HeightReveal(QWidget *content, int gap, QWidget *parent = nullptr, AnimationTicker *ticker = nullptr);
+    HeightReveal(QWidget *content, int gap, QWidget *parent = nullptr);
 
     void setOpen(bool open);
     bool isOpen() const { return m_open; }

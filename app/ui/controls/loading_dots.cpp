@@ -19,13 +19,15 @@ constexpr double kDimAlpha = 0.25;
 
 } // namespace
 
-LoadingDots::LoadingDots(QWidget *parent, AnimationTicker *ticker)
+LoadingDots::LoadingDots(QWidget *parent)
     : QWidget(parent)
-    , m_c(new Animation(kPulse, Animation::Repeat::Forever, this, ticker))
+    , m_c(new Animation(kPulse, Animation::Repeat::Forever, this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFixedSize(sizeHint());
     connect(m_c, &Animation::valueChanged, this, qOverload<>(&QWidget::update));
+    // A pulse of opacity, in place: nothing that reduced motion leaves out.
+    m_c->setRunsUnderReducedMotion(true);
     m_c->start();
 }
 

@@ -5,7 +5,6 @@
 namespace morva {
 
 class Animation;
-class AnimationTicker;
 
 // Three dots pulsing from the right one to the left one, each once every
 // 1,200 ms, for as long as they are shown.
@@ -17,7 +16,7 @@ public:
     static constexpr int kDotSize = 6;
     static constexpr int kDotMargin = 4; // on the left and on the right of each dot
 
-    explicit LoadingDots(QWidget *parent = nullptr, AnimationTicker *ticker = nullptr);
+    explicit LoadingDots(QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
 

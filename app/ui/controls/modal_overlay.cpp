@@ -62,9 +62,8 @@ private:
     double m_progress = 1.0;
 };
 
-ModalOverlay::ModalOverlay(QWidget *parent, const Look &look, AnimationTicker *ticker)
-    : QWidget(overlayHost(parent)), m_look(look), m_host(parentWidget()),
-      m_ticker(ticker), m_instant(look.transition.count() <= 0 || animationsDisabled(parent))
+ModalOverlay::ModalOverlay(QWidget *parent, const Look &look)
+    : QWidget(overlayHost(parent)), m_look(look), m_host(parentWidget()), m_instant(look.transition.count() <= 0)
 {
     setAttribute(Qt::WA_NoSystemBackground);
     hide();
@@ -137,7 +136,7 @@ void ModalOverlay::runTransition(double from, double to)
     delete m_transition;
     const auto duration = std::chrono::milliseconds(
         std::lround(std::abs(to - from) * double(m_look.transition.count())));
-    m_transition = new Animation(duration, Animation::Repeat::Once, this, m_ticker);
+    m_transition = new Animation(duration, Animation::Repeat::Once, this);
     connect(m_transition, &Animation::valueChanged, this,
             [this, from, to](double value) { setPosition(from + (to - from) * value); });
     connect(m_transition, &Animation::finished, this, [this] {

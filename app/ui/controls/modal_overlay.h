@@ -14,7 +14,6 @@ class QAbstractButton;
 namespace morva {
 
 class Animation;
-class AnimationTicker;
 class DismissArea;
 class FadeGrowEffect;
 
@@ -46,7 +45,7 @@ public:
     };
 
     // Covers the interface root of `parent`; call setContent(), addAnswer() and open().
-    ModalOverlay(QWidget *parent, const Look &look, AnimationTicker *ticker = nullptr);
+    ModalOverlay(QWidget *parent, const Look &look);
     ~ModalOverlay() override;
 
     // `content` becomes the overlay's child, centred and as tall as it asks for its width.
@@ -99,7 +98,6 @@ private:
     FadeGrowEffect *m_effect = nullptr;
     QList<QAbstractButton *> m_answerButtons;
     QPointer<QAbstractButton> m_enterButton;
-    AnimationTicker *m_ticker;
     Animation *m_transition = nullptr;
     Answer m_answer;
     double m_position = 0;

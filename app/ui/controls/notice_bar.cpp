@@ -1,5 +1,6 @@
 #include "ui/controls/notice_bar.h"
 
+#include "ui/animation/motion.h"
 #include "ui/controls/themed_label.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
@@ -12,15 +13,14 @@
 
 namespace morva {
 
-NoticeBar *NoticeBar::show(QWidget *host, const QString &text, Scheduler *scheduler,
-                           std::optional<QColor> background)
+NoticeBar *NoticeBar::show(QWidget *host, const QString &text, std::optional<QColor> background)
 {
     for (NoticeBar *shown : host->findChildren<NoticeBar *>(Qt::FindDirectChildrenOnly))
         shown->deleteLater();
-    return new NoticeBar(host, text, scheduler, background);
+    return new NoticeBar(host, text, background);
 }
 
-NoticeBar::NoticeBar(QWidget *host, const QString &text, Scheduler *scheduler, std::optional<QColor> background)
+NoticeBar::NoticeBar(QWidget *host, const QString &text, std::optional<QColor> background)
     : QWidget(host)
     , m_label(new ThemedLabel(TextRole::BodyMedium, [](const QWidget *label) {
         return appTheme(label)->components().noticeBar.text;
@@ -39,12 +39,8 @@ NoticeBar::NoticeBar(QWidget *host, const QString &text, Scheduler *scheduler, s
     QAccessibleEvent shown(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&shown);
 
-    if (scheduler == nullptr) {
-        m_ownScheduler = std::make_unique<QtScheduler>();
-        scheduler = m_ownScheduler.get();
-    }
     QPointer<NoticeBar> self(this);
-    m_closing = scheduler->callAfter(kDisplayTime, [self] {
+    m_closing = motion(this).scheduler().callAfter(kDisplayTime, [self] {
         if (self)
             self->deleteLater();
     });
@@ -86,11 +82,11 @@ void NoticeBar::paintEvent(QPaintEvent *)
     }
 }
 
-NoticeBar *showErrorNotice(QWidget *anyWidget, const QString &text, Scheduler *scheduler)
+NoticeBar *showErrorNotice(QWidget *anyWidget, const QString &text)
 {
     if (anyWidget == nullptr)
         return nullptr;
-    return NoticeBar::show(overlayHost(anyWidget), text, scheduler, accent::red);
+    return NoticeBar::show(overlayHost(anyWidget), text, accent::red);
 }
 
 } // namespace morva

@@ -28,13 +28,8 @@ public:
     static constexpr int kPaddingVertical = 14;
 
     // Shows `text` over the bottom of `host`, which owns the bar. The display
-    // time runs on `scheduler`, or on the event loop's timers when it is null.
-    static NoticeBar *show(QWidget *host, const QString &text, Scheduler *scheduler,
-                           std::optional<QColor> background = std::nullopt);
-    static NoticeBar *show(QWidget *host, const QString &text, Scheduler &scheduler)
-    {
-        return show(host, text, &scheduler);
-    }
+    // time runs on the scheduler of the host's Motion.
+    static NoticeBar *show(QWidget *host, const QString &text, std::optional<QColor> background = std::nullopt);
 
     QString text() const;
 
@@ -43,17 +38,16 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    NoticeBar(QWidget *host, const QString &text, Scheduler *scheduler, std::optional<QColor> background);
+    NoticeBar(QWidget *host, const QString &text, std::optional<QColor> background);
     void place();
 
     ThemedLabel *m_label;
     std::optional<QColor> m_background;
-    std::unique_ptr<Scheduler> m_ownScheduler;
     std::unique_ptr<ScheduledCall> m_closing;
 };
 
 // Shows `text` on an error-red notice bar over the window of `anyWidget`;
 // nothing when `anyWidget` is null.
-NoticeBar *showErrorNotice(QWidget *anyWidget, const QString &text, Scheduler *scheduler = nullptr);
+NoticeBar *showErrorNotice(QWidget *anyWidget, const QString &text);
 
 } // namespace morva

@@ -2,6 +2,7 @@
 
 #include "ui/animation/animation.h"
 #include "ui/animation/fade_scale_effect.h"
+#include "ui/animation/motion.h"
 #include "ui/controls/animated_brand_mark.h"
 #include "ui/controls/launch_beams_painter.h"
 #include "ui/controls/loading_dots.h"
@@ -23,19 +24,22 @@ constexpr double kScaleFrom = 0.82;
 
 } // namespace
 
-SplashScreen::SplashScreen(QWidget *parent, AnimationTicker *ticker)
+SplashScreen::SplashScreen(QWidget *parent)
     : QWidget(parent)
-    , m_entrance(new Animation(kEntrance, Animation::Repeat::Once, this, ticker))
+    , m_entrance(new Animation(kEntrance, Animation::Repeat::Once, this))
     , m_fade(0.18, 0.8, curves::easeOut())
     , m_scale(0.18, 1.0, curves::easeOutCubic())
-    , m_mark(new AnimatedBrandMark(kMarkSize, this, ticker))
-    , m_dots(new LoadingDots(this, ticker))
+    , m_mark(new AnimatedBrandMark(kMarkSize, this))
+    , m_dots(new LoadingDots(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_still = animationsDisabled(this);
 
+    // The entrance also fades the dots in, which reduced motion keeps; the
+    // beams and the mark's fade and growth go with reduced motion.
+    m_entrance->setRunsUnderReducedMotion(true);
     connect(m_entrance, &Animation::valueChanged, this, &SplashScreen::applyEntrance);
     connect(m_entrance, &Animation::finished, this, &SplashScreen::syncMotion);
+    connect(&motion(this), &Motion::reducedChanged, this, &SplashScreen::syncMotion);
     m_entrance->start();
     syncMotion();
     layOut();
@@ -58,10 +62,9 @@ double SplashScreen::scale() const
 
 void SplashScreen::syncMotion()
 {
-    m_still = animationsDisabled(this);
-    // The beams and the entrance effect exist only while the entrance runs in
-    // full motion; once it is over they would draw nothing different.
-    const bool moving = !m_still && m_entrance->isRunning();
+    // The beams and the entrance effect exist only while the entrance runs
+    // in full motion; once it is over they would draw nothing different.
+    const bool moving = m_entrance->isRunning() && !motion(this).reduced();
 
     if (!moving && m_beams != nullptr) {
         delete m_beams;
@@ -110,20 +113,10 @@ void SplashScreen::resizeEvent(QResizeEvent *event)
     layOut();
 }
 
-void SplashScreen::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (animationsDisabled(this) != m_still)
-        syncMotion();
-}
-
 void SplashScreen::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.fillRect(event->rect(), appTheme(this)->colorScheme().pageBackground);
-    // A change of the reduced motion setting arrives as a repaint of the tree.
-    if (animationsDisabled(this) != m_still)
-        QMetaObject::invokeMethod(this, &SplashScreen::syncMotion, Qt::QueuedConnection);
 }
 
 } // namespace morva

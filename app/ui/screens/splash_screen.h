@@ -7,7 +7,6 @@
 namespace morva {
 
 class Animation;
-class AnimationTicker;
 class AnimatedBrandMark;
 class FadeScaleEffect;
 class LaunchBeamsPainter;
@@ -23,8 +22,7 @@ public:
     static constexpr int kMarkSize = 156;
     static constexpr int kDotsBottomGap = 68;
 
-    // A null ticker means the application's shared one.
-    explicit SplashScreen(QWidget *parent = nullptr, AnimationTicker *ticker = nullptr);
+    explicit SplashScreen(QWidget *parent = nullptr);
 
     double entrance() const;
     // The entrance seen through its fade and scale intervals.
@@ -41,7 +39,6 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void layOut();
@@ -51,7 +48,6 @@ private:
     Animation *m_entrance;
     const Interval m_fade;
     const Interval m_scale;
-    bool m_still = false;
     LaunchBeamsPainter *m_beams = nullptr;
     AnimatedBrandMark *m_mark;
     LoadingDots *m_dots;

@@ -30,11 +30,6 @@ AppColors colors(const QWidget *widget)
     return themeContext(widget).colors;
 }
 
-bool animationsDisabled(const QWidget *widget)
-{
-    return themeContext(widget).animationsDisabled;
-}
-
 std::shared_ptr<const AppTheme> appTheme(const QWidget *widget)
 {
     const ThemeContext context = themeContext(widget);

@@ -16,8 +16,6 @@ class AppTheme;
 struct ThemeContext {
     AppColors colors = AppColors::dark();
     bool dark = true;
-    // The platform asks for reduced motion.
-    bool animationsDisabled = false;
     // The whole theme these colours belong to (during a cross-fade an
     // in-between one); none means the definition `dark` names.
     std::shared_ptr<const AppTheme> theme;
@@ -27,7 +25,6 @@ struct ThemeContext {
 // one; the dark defaults when none has.
 ThemeContext themeContext(const QWidget *widget);
 AppColors colors(const QWidget *widget);
-bool animationsDisabled(const QWidget *widget);
 // The theme `widget` is drawn with, never null: the dark theme when no
 // ancestor carries a context.
 std::shared_ptr<const AppTheme> appTheme(const QWidget *widget);

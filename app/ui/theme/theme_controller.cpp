@@ -1,6 +1,8 @@
 #include "ui/theme/theme_controller.h"
 
 #include "platform/system_appearance.h"
+#include "ui/animation/animation.h"
+#include "ui/animation/motion.h"
 #include "ui/theme/theme_context.h"
 #include "ui/theme/theme_style.h"
 
@@ -27,20 +29,21 @@ void installStyle()
 
 } // namespace
 
-ThemeController::ThemeController(QWidget *root, SystemAppearance *appearance, std::unique_ptr<FrameTicker> ticker,
-                                 StyleSheet sheet, QObject *parent)
+ThemeController::ThemeController(QWidget *root, SystemAppearance *appearance, StyleSheet sheet, QObject *parent)
     : QObject(parent)
     , m_root(root)
     , m_appearance(appearance)
-    , m_ticker(ticker ? std::move(ticker) : std::make_unique<TimerFrameTicker>())
+    , m_fade(new Animation(std::chrono::milliseconds(kFadeMs), Animation::Repeat::Once, motion(root), this))
     , m_styleSheetHeld(sheet == StyleSheet::HoldUntilReleased)
 {
     installStyle();
     QApplication::setFont(AppTheme::dark().defaultFont());
 
-    connect(m_ticker.get(), &FrameTicker::frame, this, &ThemeController::onFrame);
+    m_fade->setRunsUnderReducedMotion(true);
+    connect(m_fade, &Animation::valueChanged, this, &ThemeController::onFade);
     if (m_appearance)
         connect(m_appearance, &SystemAppearance::changed, this, &ThemeController::update);
+    passOnReducedMotion();
     show(shared(*m_target));
 }
 
@@ -57,30 +60,34 @@ void ThemeController::setMode(ThemeMode mode)
     update();
 }
 
-bool ThemeController::reducedMotion() const
+bool ThemeController::isFading() const
 {
-    return m_appearance && m_appearance->reducedMotion();
+    return m_fade->isRunning();
+}
+
+void ThemeController::passOnReducedMotion()
+{
+    if (m_root)
+        motion(m_root).setReduced(m_appearance && m_appearance->reducedMotion());
 }
 
 void ThemeController::update()
 {
     const bool systemDark = !m_appearance || m_appearance->prefersDark();
     const AppTheme *target = showsDarkTheme(m_mode, systemDark) ? &AppTheme::dark() : &AppTheme::light();
-    if (target == m_target) {
-        if (reducedMotion() != m_shownReducedMotion)
-            publishContext();
+    passOnReducedMotion();
+    if (target == m_target)
         return;
-    }
     m_target = target;
     m_fadeFrom = m_current;
-    m_ticker->start();
+    m_fade->start();
 }
 
-void ThemeController::onFrame(qint64 elapsedMs)
+void ThemeController::onFade(double t)
 {
-    const double t = qBound(0.0, static_cast<double>(elapsedMs) / kFadeMs, 1.0);
+    if (!m_fadeFrom)
+        return;
     if (t >= 1.0) {
-        m_ticker->stop();
         m_fadeFrom.reset();
         show(shared(*m_target));
         return;
@@ -126,10 +133,8 @@ void ThemeController::applyStyleSheet(QString sheet)
 
 void ThemeController::publishContext()
 {
-    m_shownReducedMotion = reducedMotion();
     if (m_root)
-        setThemeContext(m_root,
-                        ThemeContext{m_current->colors(), m_current->isDark(), m_shownReducedMotion, m_current});
+        setThemeContext(m_root, ThemeContext{m_current->colors(), m_current->isDark(), m_current});
     emit applied();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/theme/app_theme.h"
-#include "ui/theme/frame_ticker.h"
 #include "ui/theme/theme_mode.h"
 
 #include <QObject>
@@ -14,6 +13,7 @@ class QWidget;
 
 namespace morva {
 
+class Animation;
 class SystemAppearance;
 
 // Shows the application in the theme its mode asks for. It installs the
@@ -24,7 +24,8 @@ class SystemAppearance;
 // the palette and the ThemeContext every frame, the style sheet in a few
 // steps. A change during a fade starts a new one from the colours on screen. In
 // "system" mode it follows `appearance` and its later changes; the system's
-// reduced-motion request is passed on in the ThemeContext.
+// reduced-motion request is passed on to the root's Motion. The fade runs on
+// that Motion's ticker, also under reduced motion: it changes colour only.
 //
 // The palette and style sheet belong to the whole application, so one
 // controller serves one application.
@@ -43,9 +44,9 @@ public:
     enum class StyleSheet { Apply, HoldUntilReleased };
 
     // `appearance` may be null ("system" then shows the dark theme) and must
-    // outlive the controller; `ticker` drives fades (null: a timer).
-    ThemeController(QWidget *root, SystemAppearance *appearance, std::unique_ptr<FrameTicker> ticker = nullptr,
-                    StyleSheet sheet = StyleSheet::Apply, QObject *parent = nullptr);
+    // outlive the controller.
+    ThemeController(QWidget *root, SystemAppearance *appearance, StyleSheet sheet = StyleSheet::Apply,
+                    QObject *parent = nullptr);
     ~ThemeController() override;
 
     // The theme setting: "light", "system", anything else dark.
@@ -57,7 +58,7 @@ public:
     const AppTheme &target() const { return *m_target; }
     // What is on screen now (during a fade an in-between theme).
     std::shared_ptr<const AppTheme> current() const { return m_current; }
-    bool isFading() const { return m_ticker->isActive(); }
+    bool isFading() const;
 
     // Applies the style sheet held back since construction; from then on it
     // follows the theme. Does nothing when it was never held.
@@ -69,25 +70,24 @@ signals:
 
 private:
     void update();
-    void onFrame(qint64 elapsedMs);
+    void onFade(double t);
     void show(std::shared_ptr<const AppTheme> theme);
     // `sheetTheme` gives the style sheet, `theme` everything else.
     void show(std::shared_ptr<const AppTheme> theme, const AppTheme &sheetTheme);
     // Sets the application style sheet when it differs from the one applied.
     void applyStyleSheet(QString sheet);
     void publishContext();
-    bool reducedMotion() const;
+    void passOnReducedMotion();
 
     QPointer<QWidget> m_root;
     QPointer<SystemAppearance> m_appearance;
-    std::unique_ptr<FrameTicker> m_ticker;
+    Animation *m_fade;
     ThemeMode m_mode = ThemeMode::Dark;
     const AppTheme *m_target = &AppTheme::dark();
     std::shared_ptr<const AppTheme> m_fadeFrom;
     std::shared_ptr<const AppTheme> m_current;
     QString m_styleSheet;  // the one applied
     bool m_styleSheetHeld = false;
-    bool m_shownReducedMotion = false;
 };
 
 } // namespace morva

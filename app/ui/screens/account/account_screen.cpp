@@ -5,6 +5,7 @@
 #include "providers/url_launcher.h"
 #include "providers/vpn_provider.h"
 #include "providers/web_account_page.h"
+#include "ui/animation/motion.h"
 #include "ui/app/locations.h"
 #include "ui/app/router.h"
 #include "ui/app/screen_table.h"
@@ -77,8 +78,6 @@ AccountScreen::AccountScreen(ScreenContext &context, QWidget *parent, AccountScr
     , m_options(std::move(options))
 {
     setObjectName(QStringLiteral("AccountScreen"));
-    if (!m_options.scheduler)
-        m_options.scheduler = std::make_shared<QtScheduler>();
     if (!m_options.now)
         m_options.now = [] { return QDateTime::currentDateTime(); };
 
@@ -121,7 +120,7 @@ AccountScreen::AccountScreen(ScreenContext &context, QWidget *parent, AccountScr
             [this] { QCoro::connect(openWeb(QStringLiteral("account")), this, [] {}); });
     connect(m_logOut, &QAbstractButton::clicked, this, [this] { QCoro::connect(handleLogout(), this, [] {}); });
 
-    m_indicator = new RefreshIndicator(m_list->viewport(), m_options.ticker);
+    m_indicator = new RefreshIndicator(m_list->viewport());
 
     m_refreshKeys = new QShortcut(this);
     m_refreshKeys->setKeys(refreshKeys());
@@ -283,7 +282,7 @@ QCoro::Task<> AccountScreen::openWeb(QString target)
     const bool opened = co_await openWebAccountPage(m_auth, m_launcher, std::move(target));
     if (opened || !self)
         co_return;
-    NoticeBar::show(self, AppLocalizations::of(self).linkOpenFailed(), *self->m_options.scheduler);
+    NoticeBar::show(self, AppLocalizations::of(self).linkOpenFailed());
 }
 
 QCoro::Task<> AccountScreen::handleLogout()
@@ -354,7 +353,7 @@ bool AccountScreen::onWheel(QWheelEvent *event)
         showPull();
         // A wheel has no end of gesture: resting lets a short pull go.
         if (event->phase() == Qt::NoScrollPhase) {
-            m_pullRest = m_options.scheduler->callAfter(kPullRest, [this] {
+            m_pullRest = motion(this).scheduler().callAfter(kPullRest, [this] {
                 m_pullRest.reset();
                 m_pull.cancel();
                 showPull();

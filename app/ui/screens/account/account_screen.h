@@ -19,7 +19,6 @@ namespace morva {
 
 class AccountButton;
 class AccountPanel;
-class AnimationTicker;
 class AuthProvider;
 class AvatarSquare;
 class ImageLoader;
@@ -33,13 +32,8 @@ class VpnProvider;
 struct ScreenContext;
 
 struct AccountScreenOptions {
-    // The notice bar's display time and the wheel's pause that lets a short
-    // pull go; the event loop's timers when none.
-    std::shared_ptr<Scheduler> scheduler;
     // Decides whether the plan is active; the system clock when none.
     std::function<QDateTime()> now;
-    // The spinner's turns; the application's shared ticker when none.
-    AnimationTicker *ticker = nullptr;
 };
 
 // "/account": who is signed in, the plan and its state, the traffic used

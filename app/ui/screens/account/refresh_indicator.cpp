@@ -18,8 +18,8 @@ constexpr double kFullArcDegrees = 270;
 
 } // namespace
 
-RefreshIndicator::RefreshIndicator(QWidget *parent, AnimationTicker *ticker)
-    : QWidget(parent), m_turn(new Animation(kTurn, Animation::Repeat::Forever, this, ticker))
+RefreshIndicator::RefreshIndicator(QWidget *parent)
+    : QWidget(parent), m_turn(new Animation(kTurn, Animation::Repeat::Forever, this))
 {
     setFixedSize(kSize, kSize);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -39,8 +39,7 @@ void RefreshIndicator::startSpinning()
     m_spinning = true;
     m_pull = 1;
     syncVisibility();
-    if (!animationsDisabled(this))
-        m_turn->start();
+    m_turn->start();
     update();
 }
 

@@ -5,7 +5,6 @@
 namespace morva {
 
 class Animation;
-class AnimationTicker;
 
 // The refresh spinner: a `surface` disc with a violet arc (stroke 2.5). While
 // a pull goes on it follows the pull (the arc grows with it); while a refresh
@@ -17,8 +16,7 @@ public:
     static constexpr int kSize = 40;
     static constexpr double kStroke = 2.5;
 
-    // A null ticker means the application's shared one.
-    explicit RefreshIndicator(QWidget *parent = nullptr, AnimationTicker *ticker = nullptr);
+    explicit RefreshIndicator(QWidget *parent = nullptr);
 
     // Shows the pull's progress (0 to 1); 0 hides the indicator unless it spins.
     void setPull(double progress);

@@ -61,12 +61,12 @@ private:
     double m_cover = 1.0;
 };
 
-AuthPage::AuthPage(QWidget *parent, AnimationTicker *ticker)
+AuthPage::AuthPage(QWidget *parent)
     : QWidget(parent)
     , m_layer(new QWidget(this))
     , m_scroll(screenScrollArea(m_layer))
     , m_column(new QVBoxLayout)
-    , m_fade(new Animation(kFadeDuration, Animation::Repeat::Once, this, ticker))
+    , m_fade(new Animation(kFadeDuration, Animation::Repeat::Once, this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -84,8 +84,6 @@ AuthPage::AuthPage(QWidget *parent, AnimationTicker *ticker)
     outer->addStretch(1);
     m_scroll->setWidget(content);
 
-    if (animationsDisabled(this))
-        return;
     m_veil = new FadeVeil(this);
     m_veil->setGeometry(rect());
     m_veil->raise();

@@ -10,7 +10,6 @@ class QVBoxLayout;
 namespace morva {
 
 class Animation;
-class AnimationTicker;
 
 // The frame of the sign-in and registration screens: no top bar, a column
 // centred between 28 of margin on the page background, scrolling when the
@@ -24,8 +23,7 @@ public:
     static constexpr int kSideMargin = 28;
     static constexpr int kVerticalMargin = 24;
 
-    // A null ticker means the application's shared one.
-    explicit AuthPage(QWidget *parent = nullptr, AnimationTicker *ticker = nullptr);
+    explicit AuthPage(QWidget *parent = nullptr);
 
     // The content's opacity: the fade's value through its curve.
     double contentOpacity() const;

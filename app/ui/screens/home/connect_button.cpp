@@ -34,10 +34,10 @@ void paintDiamond(QPainter &painter, const QPointF &centre, qreal side, qreal st
 
 } // namespace
 
-ConnectButton::ConnectButton(QWidget *parent, AnimationTicker *ticker)
+ConnectButton::ConnectButton(QWidget *parent)
     : PressableButton(parent)
-    , m_breathe(new Animation(2 * kBreatheHalf, Animation::Repeat::Forever, this, ticker))
-    , m_labelFade(new Animation(kLabelFade, Animation::Repeat::Once, this, ticker))
+    , m_breathe(new Animation(2 * kBreatheHalf, Animation::Repeat::Forever, this))
+    , m_labelFade(new Animation(kLabelFade, Animation::Repeat::Once, this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(kTapSide + kLabelGap + kLabelHeight);
@@ -74,7 +74,7 @@ double ConnectButton::breathe() const
 
 bool ConnectButton::isBreathing() const
 {
-    return m_breathe->isRunning();
+    return m_breathe->isRunning() && !m_breathe->isStill();
 }
 
 int ConnectButton::glowLevel() const
@@ -114,7 +114,7 @@ QSize ConnectButton::minimumSizeHint() const
 
 void ConnectButton::_syncBreathe()
 {
-    const bool breathing = isActive(m_state) && !animationsDisabled(this);
+    const bool breathing = isActive(m_state);
     if (breathing && !m_breathe->isRunning()) {
         m_breathe->start();
     } else if (!breathing && m_breathe->isRunning()) {
@@ -142,16 +142,10 @@ void ConnectButton::_refreshLabel()
     if (label == m_label)
         return;
     setAccessibleName(label);
-    if (animationsDisabled(this)) {
-        m_label = label;
-        m_fadingLabel.clear();
-        m_labelFade->stop();
-    } else {
-        m_fadingLabel = m_label;
-        m_fadingState = previous;
-        m_label = label;
-        m_labelFade->start();
-    }
+    m_fadingLabel = m_label;
+    m_fadingState = previous;
+    m_label = label;
+    m_labelFade->start();
     update(labelRect());
 }
 
@@ -179,8 +173,6 @@ void ConnectButton::showEvent(QShowEvent *event)
         m_labelFade->stop();
         setAccessibleName(m_label);
     }
-    // Reduced motion may have been switched since the state last changed.
-    _syncBreathe();
 }
 
 void ConnectButton::focusInEvent(QFocusEvent *event)

@@ -11,7 +11,6 @@
 namespace morva {
 
 class Animation;
-class AnimationTicker;
 
 // The large connect button: a 190 × 190 tap area holding a glow (while the
 // connection is active), two turned squares and the crest or the state's icon,
@@ -44,8 +43,7 @@ public:
     static constexpr int kBreathSteps = 36;
     static constexpr std::chrono::milliseconds kLabelFade{250};
 
-    // A null ticker means the application's shared one.
-    explicit ConnectButton(QWidget *parent = nullptr, AnimationTicker *ticker = nullptr);
+    explicit ConnectButton(QWidget *parent = nullptr);
 
     void setState(VpnState state);
     VpnState state() const { return m_state; }

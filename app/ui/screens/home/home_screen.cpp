@@ -45,7 +45,7 @@ std::optional<QString> nameOf(const std::optional<VpnProfile> &server)
 
 } // namespace
 
-HomeScreen::HomeScreen(ScreenContext &context, QWidget *parent, AnimationTicker *ticker)
+HomeScreen::HomeScreen(ScreenContext &context, QWidget *parent)
     : QWidget(parent)
     , m_vpn(context.scope.get<VpnProvider>())
     , m_auth(context.scope.get<AuthProvider>())
@@ -81,11 +81,11 @@ HomeScreen::HomeScreen(ScreenContext &context, QWidget *parent, AnimationTicker 
     topRows->setContentsMargins(0, 0, 0, 0);
     topRows->setSpacing(0);
     m_error = new ErrorBanner;
-    m_errorReveal = new HeightReveal(m_error, kSpacing, top, ticker);
-    m_statusCard = new StatusCard(top, ticker);
+    m_errorReveal = new HeightReveal(m_error, kSpacing, top);
+    m_statusCard = new StatusCard(top);
     topRows->addWidget(m_errorReveal);
     topRows->addWidget(m_statusCard);
-    m_button = new ConnectButton(content, ticker);
+    m_button = new ConnectButton(content);
     m_statusLine = new StatusLine(content);
     m_serverCard = new ServerCard(content);
 

@@ -11,7 +11,6 @@ class QVBoxLayout;
 
 namespace morva {
 
-class AnimationTicker;
 class AnnouncementBanner;
 class ConnectButton;
 class ErrorBanner;
@@ -49,8 +48,7 @@ public:
     static constexpr int kSpacing = 16;
     static constexpr int kTileSpacing = 10;
 
-    // A null ticker means the application's shared one.
-    explicit HomeScreen(ScreenContext &context, QWidget *parent = nullptr, AnimationTicker *ticker = nullptr);
+    explicit HomeScreen(ScreenContext &context, QWidget *parent = nullptr);
     ~HomeScreen() override;
 
     MorvaAppBar *appBar() const { return m_appBar; }

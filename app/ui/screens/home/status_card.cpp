@@ -60,9 +60,9 @@ QColor mix(const QColor &from, const QColor &to, double t)
 
 } // namespace
 
-StatusCard::StatusCard(QWidget *parent, AnimationTicker *ticker)
+StatusCard::StatusCard(QWidget *parent)
     : QWidget(parent)
-    , m_outlineChange(new Animation(kDecorationChange, Animation::Repeat::Once, this, ticker))
+    , m_outlineChange(new Animation(kDecorationChange, Animation::Repeat::Once, this))
     , m_rule(new Hairline(0, 1, this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -96,10 +96,7 @@ void StatusCard::setContent(VpnState state, const std::optional<QString> &server
     const QRect oldDuration = durationRect();
     if (stateChanged && (state == VpnState::connected) != (m_state == VpnState::connected)) {
         m_outlineFrom = outlineColour();
-        if (animationsDisabled(this))
-            m_outlineChange->stop();
-        else
-            m_outlineChange->start();
+        m_outlineChange->start();
     }
     m_state = state;
     m_server = serverName;

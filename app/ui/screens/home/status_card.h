@@ -11,7 +11,6 @@
 namespace morva {
 
 class Animation;
-class AnimationTicker;
 class Hairline;
 
 // The card at the top of the home screen: a status dot and the state's text,
@@ -32,8 +31,7 @@ public:
     static constexpr double kConnectedOutlineOpacity = 0.45;
     static constexpr std::chrono::milliseconds kDecorationChange{400};
 
-    // A null ticker means the application's shared one.
-    explicit StatusCard(QWidget *parent = nullptr, AnimationTicker *ticker = nullptr);
+    explicit StatusCard(QWidget *parent = nullptr);
 
     // `connectedFor` is the time since the tunnel came up, none when that is not known.
     void setContent(VpnState state, const std::optional<QString> &serverName,

@@ -41,20 +41,19 @@ constexpr int kButtonToBottomLine = 22;
 
 } // namespace
 
-LoginScreen::LoginScreen(const ScreenContext &context, QWidget *parent, AnimationTicker *ticker)
-    : AuthPage(parent, ticker)
+LoginScreen::LoginScreen(const ScreenContext &context, QWidget *parent)
+    : AuthPage(parent)
     , m_auth(&context.scope.get<AuthProvider>())
     , m_vpn(&context.scope.get<VpnProvider>())
     , m_settings(&context.scope.get<SettingsProvider>())
     , m_router(context.router)
     , m_launcher(context.scope.get<UrlLauncher>())
-    , m_scheduler(context.scheduler)
-    , m_mark(new AnimatedBrandMark(kMarkSize, this, ticker))
+    , m_mark(new AnimatedBrandMark(kMarkSize, this))
     , m_subtitle(new ThemedLabel(TextRole::BodyMedium))
     , m_email(new FormTextField(IconName::EmailOutline))
     , m_password(new FormTextField(IconName::LockOutline, FormTextField::Kind::password))
     , m_forgot(new LinkButton(nullptr, LinkButton::Look::text))
-    , m_submit(new FilledButton(nullptr, ticker))
+    , m_submit(new FilledButton(nullptr))
     , m_noAccount(new ThemedLabel(TextRole::BodyMedium))
     , m_createAccount(new LinkButton)
     , m_switcher(new LanguageSwitcher(*m_settings, layer()))
@@ -269,7 +268,7 @@ void LoginScreen::handleForgotPassword()
 
 void LoginScreen::showError(const QString &text)
 {
-    showErrorNotice(this, text, m_scheduler);
+    showErrorNotice(this, text);
 }
 
 } // namespace morva

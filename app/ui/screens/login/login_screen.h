@@ -18,7 +18,6 @@ class FormTextField;
 class LanguageSwitcher;
 class LinkButton;
 class Router;
-class Scheduler;
 class SettingsProvider;
 class ThemedLabel;
 class UrlLauncher;
@@ -40,8 +39,7 @@ public:
     static constexpr int kSwitcherRight = 16;
     static constexpr int kCodeLength = 6;
 
-    // A null ticker means the application's shared one.
-    LoginScreen(const ScreenContext &context, QWidget *parent = nullptr, AnimationTicker *ticker = nullptr);
+    LoginScreen(const ScreenContext &context, QWidget *parent = nullptr);
 
     bool codeStep() const { return m_codeStep; }
     bool submitEnabled() const;
@@ -85,7 +83,6 @@ private:
     QPointer<SettingsProvider> m_settings;
     Router &m_router;
     UrlLauncher &m_launcher;
-    Scheduler *m_scheduler;
 
     AnimatedBrandMark *m_mark;
     ThemedLabel *m_subtitle;

@@ -20,10 +20,10 @@ const QEasingCurve &growCurve()
 
 } // namespace
 
-ReferralField::ReferralField(QWidget *parent, AnimationTicker *ticker)
+ReferralField::ReferralField(QWidget *parent)
     : QWidget(parent)
     , m_link(new LinkButton(this))
-    , m_grow(new Animation(kRevealDuration, Animation::Repeat::Once, this, ticker))
+    , m_grow(new Animation(kRevealDuration, Animation::Repeat::Once, this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_link->setLeadingIcon(IconName::Gift);
@@ -71,8 +71,7 @@ void ReferralField::reveal()
     m_field->show();
     if (linkHadFocus)
         input->setFocus(Qt::OtherFocusReason);
-    if (!animationsDisabled(this))
-        m_grow->start();
+    m_grow->start();
     updateGeometry();
     emit revealed();
 }

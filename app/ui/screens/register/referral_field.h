@@ -7,7 +7,6 @@
 namespace morva {
 
 class Animation;
-class AnimationTicker;
 class FormTextField;
 class LinkButton;
 
@@ -21,8 +20,7 @@ class ReferralField : public QWidget {
 public:
     static constexpr std::chrono::milliseconds kRevealDuration{220};
 
-    // A null ticker means the application's shared one.
-    explicit ReferralField(QWidget *parent = nullptr, AnimationTicker *ticker = nullptr);
+    explicit ReferralField(QWidget *parent = nullptr);
 
     bool isShown() const { return m_field != nullptr; }
     void reveal();

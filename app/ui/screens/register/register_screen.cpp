@@ -33,18 +33,18 @@ constexpr int kButtonToBottomLine = 22;
 
 } // namespace
 
-RegisterScreen::RegisterScreen(const ScreenContext &context, QWidget *parent, AnimationTicker *ticker)
-    : AuthPage(parent, ticker)
+RegisterScreen::RegisterScreen(const ScreenContext &context, QWidget *parent)
+    : AuthPage(parent)
     , m_auth(&context.scope.get<AuthProvider>())
     , m_settings(&context.scope.get<SettingsProvider>())
     , m_router(context.router)
-    , m_mark(new AnimatedBrandMark(kMarkSize, this, ticker))
+    , m_mark(new AnimatedBrandMark(kMarkSize, this))
     , m_subtitle(new ThemedLabel(TextRole::BodyMedium))
     , m_fullName(new FormTextField(IconName::PersonOutline))
     , m_email(new FormTextField(IconName::EmailOutline))
     , m_password(new FormTextField(IconName::LockOutline, FormTextField::Kind::password))
-    , m_referral(new ReferralField(nullptr, ticker))
-    , m_submit(new FilledButton(nullptr, ticker))
+    , m_referral(new ReferralField(nullptr))
+    , m_submit(new FilledButton(nullptr))
     , m_haveAccount(new ThemedLabel(TextRole::BodyMedium))
     , m_signIn(new LinkButton)
 {

@@ -30,8 +30,7 @@ public:
     static constexpr int kMarkSize = 92;
     static constexpr int kMainButtonHeight = 54;
 
-    // A null ticker means the application's shared one.
-    RegisterScreen(const ScreenContext &context, QWidget *parent = nullptr, AnimationTicker *ticker = nullptr);
+    RegisterScreen(const ScreenContext &context, QWidget *parent = nullptr);
 
     // Checks the fields and registers; goes to "/home" on success, shows the
     // alert on failure.

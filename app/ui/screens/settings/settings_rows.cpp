@@ -153,8 +153,7 @@ ActionRow::ActionRow(IconName icon, QWidget *parent)
     setFixedHeight(sizes().height);
     connect(m_fade, &Animation::valueChanged, this, qOverload<>(&QWidget::update));
     connect(this, &QAbstractButton::released, this, [this] {
-        if (!animationsDisabled(this))
-            m_fade->start();
+        m_fade->start();
     });
 }
 
