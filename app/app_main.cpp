@@ -1,7 +1,7 @@
 #include "app_main.h"
 
 #include "config/build_settings.h"
-#include "platform/platform_services.h"
+#include "core/platform/platform_services.h"
 #include "platform/system_events/system_watchers.h"
 #include "providers/auth_provider.h"
 #include "providers/delay_provider.h"

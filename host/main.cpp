@@ -1,8 +1,8 @@
 #include "app_main.h"
 #include "assets/brand_assets.h"
 #include "main_window.h"
-#include "platform/start_up_warm_up.h"
-#include "platform/single_instance.h"
+#include "platform/qt/start_up_warm_up.h"
+#include "platform/qt/single_instance.h"
 #include "register_plugins.h"
 #include "terminal_options.h"
 #ifdef MORVA_TEST_HOOKS

@@ -1,20 +1,20 @@
 #include "register_plugins.h"
 
-#include "platform/json_preferences_store.h"
-#include "platform/login_item_files.h"
-#include "platform/polkit_local_authentication.h"
-#include "platform/qt_screen_info.h"
-#include "platform/qt_tray.h"
-#include "platform/qt_url_opener.h"
-#include "platform/qt_window_manager.h"
-#include "platform/system_device_info.h"
+#include "platform/linux/polkit_local_authentication.h"
+#include "platform/qt/json_preferences_store.h"
+#include "platform/qt/login_item_files.h"
+#include "platform/qt/qt_screen_info.h"
+#include "platform/qt/qt_tray.h"
+#include "platform/qt/qt_url_opener.h"
+#include "platform/qt/qt_window_manager.h"
+#include "platform/qt/system_device_info.h"
 #ifdef __APPLE__
-#include "platform/keychain_key_store.h"
-#include "platform/system_appearance_macos.h"
+#include "platform/qt/keychain_key_store.h"
+#include "platform/macos/system_appearance_macos.h"
 #else
-#include "platform/dbus_notifier.h"
-#include "platform/secret_service_key_store.h"
-#include "platform/system_appearance_linux.h"
+#include "platform/linux/dbus_notifier.h"
+#include "platform/linux/secret_service_key_store.h"
+#include "platform/linux/system_appearance_linux.h"
 #endif
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "terminal_options.h"
 
 #include "config/build_settings.h"
-#include "platform/login_item.h"
+#include "core/platform/login_item.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,10 +2,10 @@
 // storage failure leaves behind.
 
 #include "app_main.h"
-#include "platform/json_preferences_store.h"
-#include "platform/memory_stores.h"
-#include "platform/platform_services.h"
-#include "platform/qt_window_manager.h"
+#include "platform/qt/json_preferences_store.h"
+#include "platform/qt/memory_stores.h"
+#include "core/platform/platform_services.h"
+#include "platform/qt/qt_window_manager.h"
 #include "providers/auth_provider.h"
 #include "providers/settings_provider.h"
 #include "providers/vpn_provider.h"

@@ -7,7 +7,7 @@
 
 #include "fake_service.h"
 #include "manual_scheduler.h"
-#include "platform/url_opener.h"
+#include "core/platform/url_opener.h"
 #include "providers/vpn_provider.h"
 #include "ui/app/morva_vpn_app.h"
 #include "ui/app/router.h"

@@ -2,7 +2,7 @@
 // their description: controls_preview <folder>
 
 #include "pixel_probe.h"
-#include "platform/memory_stores.h"
+#include "platform/qt/memory_stores.h"
 #include "providers/settings_provider.h"
 #include "services/account/storage_service.h"
 #include "ui/controls/alert_card.h"

@@ -2,7 +2,7 @@
 // live in memory.
 
 #include "pixel_probe.h"
-#include "platform/memory_stores.h"
+#include "platform/qt/memory_stores.h"
 #include "providers/settings_provider.h"
 #include "services/account/storage_service.h"
 #include "ui/controls/language_switcher.h"

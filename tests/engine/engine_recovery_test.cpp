@@ -5,8 +5,8 @@
 
 #include "engine_records.h"
 #include "engine_timings.h"
-#include "platform/network_watcher.h"
-#include "platform/sleep_watcher.h"
+#include "core/platform/network_watcher.h"
+#include "core/platform/sleep_watcher.h"
 #include "providers/vpn_provider.h"
 #include "scripted_helper_server.h"
 #include "services/engine/helper_client.h"

@@ -6,7 +6,7 @@
 // and a URL opener that records what it is given.
 
 #include "fake_service.h"
-#include "platform/memory_stores.h"
+#include "platform/qt/memory_stores.h"
 #include "providers/auth_provider.h"
 #include "providers/url_launcher.h"
 #include "providers/root_scope.h"

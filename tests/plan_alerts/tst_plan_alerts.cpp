@@ -6,8 +6,8 @@
 #include "manual_scheduler.h"
 #include "recording_notifier.h"
 
-#include "platform/json_preferences_store.h"
-#include "platform/memory_stores.h"
+#include "platform/qt/json_preferences_store.h"
+#include "platform/qt/memory_stores.h"
 #include "providers/auth_provider.h"
 #include "providers/plan_alert_rules.h"
 #include "providers/plan_alerts.h"

@@ -1,6 +1,6 @@
 // The single-instance guard: where its socket may go, and what a second start
 // does. Folders of another user are made with chown, so those cases need root.
-#include "platform/single_instance.h"
+#include "platform/qt/single_instance.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 // and the entry written and removed in a scratch config folder as the setting
 // changes.
 
-#include "platform/json_preferences_store.h"
-#include "platform/login_item_files.h"
-#include "platform/memory_stores.h"
+#include "platform/qt/json_preferences_store.h"
+#include "platform/qt/login_item_files.h"
+#include "platform/qt/memory_stores.h"
 #include "providers/login_item_sync.h"
 #include "providers/settings_provider.h"
 #include "services/account/storage_service.h"

@@ -7,8 +7,8 @@
 
 #include "interface_fixture.h"
 #include "manual_scheduler.h"
-#include "platform/json_preferences_store.h"
-#include "platform/memory_stores.h"
+#include "platform/qt/json_preferences_store.h"
+#include "platform/qt/memory_stores.h"
 #include "providers/auth_provider.h"
 #include "providers/root_scope.h"
 #include "providers/settings_provider.h"

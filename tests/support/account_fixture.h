@@ -6,10 +6,10 @@
 // service on a loopback port.
 
 #include "fake_service.h"
-#include "platform/device_info.h"
-#include "platform/json_preferences_store.h"
-#include "platform/keychain_key_store.h"
-#include "platform/secret_service_key_store.h"
+#include "core/platform/device_info.h"
+#include "platform/qt/json_preferences_store.h"
+#include "platform/qt/keychain_key_store.h"
+#include "platform/linux/secret_service_key_store.h"
 #include "services/account/api_service.h"
 #include "services/account/device_identity_service.h"
 #include "services/account/storage_service.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/notifier.h"
+#include "core/platform/notifier.h"
 
 #include <QStringList>
 

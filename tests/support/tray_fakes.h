@@ -3,8 +3,8 @@
 // A tray and a window manager that record what they are asked to do, in one
 // log shared with the test, so the order of steps across both can be checked.
 
-#include "platform/tray.h"
-#include "platform/window_manager.h"
+#include "core/platform/tray.h"
+#include "core/platform/window_manager.h"
 
 #include <QStringList>
 

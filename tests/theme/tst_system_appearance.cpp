@@ -2,7 +2,7 @@
 #include "manual_motion.h"
 #include "theme_test_support.h"
 
-#include "platform/system_appearance_linux.h"
+#include "platform/linux/system_appearance_linux.h"
 #include "ui/theme/theme_context.h"
 #include "ui/theme/theme_controller.h"
 

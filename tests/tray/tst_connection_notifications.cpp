@@ -1,7 +1,7 @@
 // Which connection changes become desktop notifications, with which texts:
 // over the real VpnProvider and SettingsProvider and a recording notifier.
 
-#include "platform/memory_stores.h"
+#include "platform/qt/memory_stores.h"
 #include "recording_notifier.h"
 #include "providers/settings_provider.h"
 #include "providers/vpn_provider.h"

@@ -1,7 +1,7 @@
 // DBusNotifier against the stand-in notification service on a private session
 // bus (the test runs under dbus-run-session).
 
-#include "platform/dbus_notifier.h"
+#include "platform/linux/dbus_notifier.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

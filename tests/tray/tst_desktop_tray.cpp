@@ -2,7 +2,7 @@
 // tray and window: what it draws, when it redraws, what the menu does, what
 // closing the window means and the order of the quit steps.
 
-#include "platform/memory_stores.h"
+#include "platform/qt/memory_stores.h"
 #include "providers/root_scope.h"
 #include "providers/settings_provider.h"
 #include "providers/vpn_provider.h"

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "platform/device_info.h"
-#include "platform/local_authentication.h"
-#include "platform/login_item.h"
-#include "platform/notifier.h"
-#include "platform/preferences_store.h"
-#include "platform/screen_info.h"
-#include "platform/secure_key_store.h"
-#include "platform/tray.h"
-#include "platform/system_appearance.h"
-#include "platform/url_opener.h"
-#include "platform/window_manager.h"
+#include "core/platform/device_info.h"
+#include "core/platform/local_authentication.h"
+#include "core/platform/login_item.h"
+#include "core/platform/notifier.h"
+#include "core/platform/preferences_store.h"
+#include "core/platform/screen_info.h"
+#include "core/platform/secure_key_store.h"
+#include "core/platform/tray.h"
+#include "core/platform/system_appearance.h"
+#include "core/platform/url_opener.h"
+#include "core/platform/window_manager.h"
 
 #include <memory>
 

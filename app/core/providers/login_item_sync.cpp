@@ -1,6 +1,6 @@
 #include "providers/login_item_sync.h"
 
-#include "platform/login_item.h"
+#include "core/platform/login_item.h"
 #include "providers/setting_keys.h"
 #include "providers/settings_provider.h"
 

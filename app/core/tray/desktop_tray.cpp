@@ -1,7 +1,7 @@
 #include "tray/desktop_tray.h"
 
-#include "platform/tray.h"
-#include "platform/window_manager.h"
+#include "core/platform/tray.h"
+#include "core/platform/window_manager.h"
 #include "providers/root_scope.h"
 #include "providers/settings_provider.h"
 #include "providers/vpn_provider.h"

@@ -2,7 +2,7 @@
 
 #include "models/vpn_profile.h"
 #include "models/vpn_state.h"
-#include "platform/tray.h"
+#include "core/platform/tray.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sleep_watcher.h"
+#include "core/platform/sleep_watcher.h"
 
 #include <QDBusConnection>
 

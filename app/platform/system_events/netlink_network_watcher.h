@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/network_watcher.h"
+#include "core/platform/network_watcher.h"
 
 #include <QSocketNotifier>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/network_watcher.h"
-#include "platform/sleep_watcher.h"
+#include "core/platform/network_watcher.h"
+#include "core/platform/sleep_watcher.h"
 
 #include <memory>
 

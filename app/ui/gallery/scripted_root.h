@@ -3,7 +3,7 @@
 // The state holders of the interface over in-memory stores, wired the way
 // start-up wires them, for the gallery and for tests of the root and screens.
 
-#include "platform/memory_stores.h"
+#include "platform/qt/memory_stores.h"
 #include "providers/auth_provider.h"
 #include "providers/root_scope.h"
 #include "providers/settings_provider.h"

@@ -1,6 +1,6 @@
 #include "ui/notifications/connection_notifications.h"
 
-#include "platform/notifier.h"
+#include "core/platform/notifier.h"
 #include "providers/settings_provider.h"
 #include "providers/vpn_provider.h"
 #include "ui/formatters/error_messages.h"

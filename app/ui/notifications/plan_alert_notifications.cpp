@@ -1,6 +1,6 @@
 #include "ui/notifications/plan_alert_notifications.h"
 
-#include "platform/notifier.h"
+#include "core/platform/notifier.h"
 #include "providers/auth_provider.h"
 #include "providers/plan_alerts.h"
 #include "providers/settings_provider.h"

@@ -1,6 +1,6 @@
 #include "ui/theme/theme_controller.h"
 
-#include "platform/system_appearance.h"
+#include "core/platform/system_appearance.h"
 #include "ui/animation/animation.h"
 #include "ui/animation/motion.h"
 #include "ui/theme/theme_context.h"

@@ -1,6 +1,6 @@
 #include "services/account/device_identity_service.h"
 
-#include "platform/device_info.h"
+#include "core/platform/device_info.h"
 #include "services/account/storage_service.h"
 
 #include <QUuid>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/json.h"
-#include "platform/preferences_store.h"
-#include "platform/secure_key_store.h"
+#include "core/platform/preferences_store.h"
+#include "core/platform/secure_key_store.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "services/engine/vpn_engine_desktop.h"
 
-#include "platform/network_watcher.h"
-#include "platform/sleep_watcher.h"
+#include "core/platform/network_watcher.h"
+#include "core/platform/sleep_watcher.h"
 #include "services/engine/helper_client.h"
 #include "services/subscription/singbox_config_builder.h"
 

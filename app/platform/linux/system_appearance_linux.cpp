@@ -1,6 +1,6 @@
 #ifndef __APPLE__
 
-#include "platform/system_appearance_linux.h"
+#include "platform/linux/system_appearance_linux.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

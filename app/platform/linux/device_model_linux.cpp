@@ -1,6 +1,6 @@
 #ifndef __APPLE__
 
-#include "platform/system_device_info.h"
+#include "platform/qt/system_device_info.h"
 
 #include <QFile>
 

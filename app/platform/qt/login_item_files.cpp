@@ -1,4 +1,4 @@
-#include "platform/login_item_files.h"
+#include "platform/qt/login_item_files.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/private_folder.h"
+#include "platform/qt/private_folder.h"
 
 #include <QFile>
 

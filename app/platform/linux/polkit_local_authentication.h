@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/local_authentication.h"
+#include "core/platform/local_authentication.h"
 
 namespace morva {
 

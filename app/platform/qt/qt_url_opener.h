@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/url_opener.h"
+#include "core/platform/url_opener.h"
 
 namespace morva {
 

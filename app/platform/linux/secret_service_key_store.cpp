@@ -1,6 +1,6 @@
 #ifndef __APPLE__
 
-#include "platform/secret_service_key_store.h"
+#include "platform/linux/secret_service_key_store.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDBusArgument>

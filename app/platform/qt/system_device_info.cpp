@@ -1,4 +1,4 @@
-#include "platform/system_device_info.h"
+#include "platform/qt/system_device_info.h"
 
 #include <QSysInfo>
 #include <QVersionNumber>

@@ -1,6 +1,6 @@
 #ifdef __APPLE__
 
-#include "platform/system_appearance_macos.h"
+#include "platform/macos/system_appearance_macos.h"
 
 #import <AppKit/AppKit.h>
 

@@ -1,6 +1,6 @@
-#include "platform/single_instance.h"
+#include "platform/qt/single_instance.h"
 
-#include "platform/private_folder.h"
+#include "platform/qt/private_folder.h"
 
 #include <QDir>
 #include <QLocalSocket>

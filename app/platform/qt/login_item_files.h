@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/login_item.h"
+#include "core/platform/login_item.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "platform/keychain_key_store.h"
+#include "platform/qt/keychain_key_store.h"
 
 #include <QCoro/QCoroSignal>
 #include <QTimer>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/device_info.h"
-#include "platform/preferences_store.h"
-#include "platform/secure_key_store.h"
-#include "platform/url_opener.h"
+#include "core/platform/device_info.h"
+#include "core/platform/preferences_store.h"
+#include "core/platform/secure_key_store.h"
+#include "core/platform/url_opener.h"
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "platform/qt_screen_info.h"
+#include "platform/qt/qt_screen_info.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "platform/qt_tray.h"
+#include "platform/qt/qt_tray.h"
 
 #include "assets/brand_assets.h"
 

@@ -1,4 +1,4 @@
-#include "platform/start_up_warm_up.h"
+#include "platform/qt/start_up_warm_up.h"
 
 #ifndef __APPLE__
 #include <QDBusConnection>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/tray.h"
+#include "core/platform/tray.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>

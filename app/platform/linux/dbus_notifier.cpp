@@ -1,4 +1,4 @@
-#include "platform/dbus_notifier.h"
+#include "platform/linux/dbus_notifier.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

@@ -1,4 +1,4 @@
-#include "platform/polkit_local_authentication.h"
+#include "platform/linux/polkit_local_authentication.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/screen_info.h"
+#include "core/platform/screen_info.h"
 
 #include <QPointer>
 

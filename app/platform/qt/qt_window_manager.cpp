@@ -1,4 +1,4 @@
-#include "platform/qt_window_manager.h"
+#include "platform/qt/qt_window_manager.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "platform/json_preferences_store.h"
+#include "platform/qt/json_preferences_store.h"
 
 #include <QDir>
 #include <QFile>
