@@ -41,7 +41,7 @@ constexpr QSize kWindowSize(460, 860);
 
 // The long-lived services, built once by run() and kept until the process ends.
 struct AppMain::Services {
-    StorageService *storage = nullptr;  // the installed shared instance
+    StorageService *storage = nullptr; // the installed shared instance
     std::unique_ptr<DeviceIdentityService> identity;
     std::unique_ptr<ApiService> api;
     std::unique_ptr<SubscriptionService> subscriptions;
@@ -88,8 +88,8 @@ QCoro::Task<> AppMain::run()
 
     Services &services = *m_services;
     try {
-        services.storage = &StorageService::install(std::make_unique<StorageService>(
-            std::move(m_platform.secureKeyStore), std::move(m_platform.preferences)));
+        services.storage = &StorageService::install(
+            std::make_unique<StorageService>(std::move(m_platform.secureKeyStore), std::move(m_platform.preferences)));
         co_await services.storage->init();
     } catch (const std::exception &error) {
         // Without storage there is nothing to start; the window stays empty.
@@ -99,8 +99,8 @@ QCoro::Task<> AppMain::run()
 
     StorageService &storage = *services.storage;
     services.identity = std::make_unique<DeviceIdentityService>(storage, *m_platform.deviceInfo);
-    services.api = std::make_unique<ApiService>(QString::fromUtf8(build_settings::kApiBaseUrl), storage,
-                                                *services.identity);
+    services.api
+        = std::make_unique<ApiService>(QString::fromUtf8(build_settings::kApiBaseUrl), storage, *services.identity);
     services.subscriptions = std::make_unique<SubscriptionService>(*services.identity);
     services.helper = std::make_unique<HelperClient>(m_options.helperSocketPath);
     services.engine = std::make_unique<VpnEngineDesktop>(*services.helper);
@@ -124,14 +124,12 @@ QCoro::Task<> AppMain::run()
     m_scope.registerFactory<SettingsProvider>([&services] {
         auto settings = std::make_unique<SettingsProvider>(*services.storage);
         // The engine follows the kill-switch setting from its first reading on.
-        QObject::connect(settings.get(), &SettingsProvider::changed, services.engine.get(),
-                         [engine = services.engine.get(), source = settings.get()] {
-                             engine->setKillSwitch(source->killSwitch());
-                         });
+        QObject::connect(
+            settings.get(), &SettingsProvider::changed, services.engine.get(),
+            [engine = services.engine.get(), source = settings.get()] { engine->setKillSwitch(source->killSwitch()); });
         return settings;
     });
-    m_scope.registerFactory<UrlLauncher>(
-        [this] { return std::make_unique<UrlLauncher>(m_platform.urlOpener.get()); });
+    m_scope.registerFactory<UrlLauncher>([this] { return std::make_unique<UrlLauncher>(m_platform.urlOpener.get()); });
     m_scope.registerFactory<ImageLoader>([] {
         ImageLoader::Options options;
         options.cacheFolder = ImageLoader::defaultCacheFolder();
@@ -173,8 +171,8 @@ void AppMain::startTray()
     m_tray->start();
     if (!m_platform.notifier)
         return;
-    m_notifications = std::make_unique<ConnectionNotifications>(
-        m_scope.get<VpnProvider>(), m_scope.get<SettingsProvider>(), *m_platform.notifier);
+    m_notifications = std::make_unique<ConnectionNotifications>(m_scope.get<VpnProvider>(),
+                                                                m_scope.get<SettingsProvider>(), *m_platform.notifier);
     // Made together with what shows them, so that no alert is spent unseen.
     m_planAlerts = std::make_unique<PlanAlerts>(m_scope.get<VpnProvider>(), m_scope.get<SettingsProvider>(),
                                                 *m_services->storage, m_services->scheduler,
@@ -189,8 +187,8 @@ void AppMain::startTray()
 // passed and stops at sign-out.
 void AppMain::followSignIn()
 {
-    m_refreshSchedule = std::make_unique<SubscriptionRefreshSchedule>(
-        m_scope.get<VpnProvider>(), m_services->scheduler, [] { return QDateTime::currentDateTime(); });
+    m_refreshSchedule = std::make_unique<SubscriptionRefreshSchedule>(m_scope.get<VpnProvider>(), m_services->scheduler,
+                                                                      [] { return QDateTime::currentDateTime(); });
     m_startUpConnect = std::make_unique<StartUpConnect>(m_scope.get<VpnProvider>(), *m_services->storage);
     if (m_platform.loginItem)
         m_loginItemSync = std::make_unique<LoginItemSync>(m_scope.get<SettingsProvider>(), *m_platform.loginItem);

@@ -62,7 +62,7 @@ private:
     AppMainOptions m_options;
     struct Services;
     std::unique_ptr<Services> m_services;
-    RootScope m_scope;  // after the services: torn down before them
+    RootScope m_scope; // after the services: torn down before them
     QPointer<MorvaVPNApp> m_root;
     std::unique_ptr<DesktopTray> m_tray;
     std::unique_ptr<ConnectionNotifications> m_notifications;
@@ -71,7 +71,7 @@ private:
     std::unique_ptr<SubscriptionRefreshSchedule> m_refreshSchedule;
     std::unique_ptr<StartUpConnect> m_startUpConnect;
     std::unique_ptr<LoginItemSync> m_loginItemSync;
-    QMetaObject::Connection m_hideOnClose;  // until the tray takes over close requests
+    QMetaObject::Connection m_hideOnClose; // until the tray takes over close requests
 };
 
 } // namespace morva

@@ -32,7 +32,7 @@ std::optional<QByteArray> readInput(const QString &path)
 {
     QFile file;
     const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
-                                                    : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+                                                   : (file.setFileName(path), file.open(QIODevice::ReadOnly));
     if (!opened) {
         printError(QStringLiteral("morvavpn-cli: cannot read %1: %2").arg(path, file.errorString()));
         return std::nullopt;
@@ -54,7 +54,8 @@ std::optional<int> parseArguments(QCommandLineParser &parser, const Command &com
     if (!parser.parse(QStringList{QStringLiteral("morvavpn-cli")} + arguments))
         return usageError(command, parser.errorText());
     if (parser.isSet(help)) {
-        printOut(QStringLiteral("usage: morvavpn-cli %1 %2\n%3").arg(command.name, command.usage, command.summary).toUtf8());
+        printOut(
+            QStringLiteral("usage: morvavpn-cli %1 %2\n%3").arg(command.name, command.usage, command.summary).toUtf8());
         return kSuccess;
     }
     return std::nullopt;

@@ -26,8 +26,7 @@ std::optional<QByteArray> readInput(const QString &path);
 // Parses `arguments` (those after the command's name) with `parser`. On
 // --help prints the command's usage and returns kSuccess; on an unknown
 // option returns usageError. Nothing when the command should go on.
-std::optional<int> parseArguments(QCommandLineParser &parser, const Command &command,
-                                  const QStringList &arguments);
+std::optional<int> parseArguments(QCommandLineParser &parser, const Command &command, const QStringList &arguments);
 
 // Adds the --json FILE option a profile-taking command accepts.
 void addProfileOptions(QCommandLineParser &parser);

@@ -13,8 +13,8 @@ enum ExitStatus { kSuccess = 0, kFailure = 1, kBadUsage = 2 };
 // One subcommand of morvavpn-cli.
 struct Command {
     QString name;
-    QString usage;    // the arguments after the name, e.g. "--body FILE [--headers FILE]"
-    QString summary;  // one line for the overall help
+    QString usage;   // the arguments after the name, e.g. "--body FILE [--headers FILE]"
+    QString summary; // one line for the overall help
     // Runs with the arguments after the subcommand's name; returns the exit status.
     std::function<int(const QStringList &arguments)> run;
 };

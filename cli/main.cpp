@@ -14,7 +14,8 @@ namespace {
 
 std::vector<Command> allCommands()
 {
-    return {parseCommand(), outboundCommand(), delayCommand(), statusCommand(), trafficCommand(), killSwitchCommand(), connectCommand(), disconnectCommand()};
+    return {parseCommand(),   outboundCommand(),   delayCommand(),   statusCommand(),
+            trafficCommand(), killSwitchCommand(), connectCommand(), disconnectCommand()};
 }
 
 QString overallUsage(const std::vector<Command> &commands)

@@ -22,7 +22,10 @@ constexpr std::size_t kSecretBytes = 24;
 // The snapshot lists every open connection; a busy tunnel makes it long.
 constexpr std::size_t kMaxReplyBytes = 8 * 1024 * 1024;
 
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 sockaddr_in loopback(int port)
 {
@@ -40,8 +43,8 @@ std::optional<int> freeLoopbackPort()
         return std::nullopt;
     sockaddr_in address = loopback(0);
     socklen_t length = sizeof address;
-    if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || ::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    if (::bind(fd.get(), reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        || ::getsockname(fd.get(), reinterpret_cast<sockaddr *>(&address), &length) != 0)
         return std::nullopt;
     return ntohs(address.sin_port);
 }
@@ -60,13 +63,13 @@ std::optional<std::string> randomHex(std::size_t bytes)
     return text;
 }
 
-UniqueFd connectBefore(int port, const Deadline& deadline)
+UniqueFd connectBefore(int port, const Deadline &deadline)
 {
     UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd.valid())
         return {};
     const sockaddr_in address = loopback(port);
-    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+    if (::connect(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
         return fd;
     if (errno != EINPROGRESS)
         return {};
@@ -81,7 +84,7 @@ UniqueFd connectBefore(int port, const Deadline& deadline)
     return fd;
 }
 
-std::optional<std::int64_t> counter(const nlohmann::json& snapshot, const char* name)
+std::optional<std::int64_t> counter(const nlohmann::json &snapshot, const char *name)
 {
     const auto it = snapshot.find(name);
     if (it == snapshot.end() || !it->is_number_integer() || it->get<std::int64_t>() < 0)
@@ -100,19 +103,19 @@ std::optional<ClashApiAccess> newClashApiAccess()
     return ClashApiAccess{*port, std::move(*secret)};
 }
 
-std::optional<ClashApiAccess> clashApiAccessOf(const nlohmann::json& document)
+std::optional<ClashApiAccess> clashApiAccessOf(const nlohmann::json &document)
 {
-    const nlohmann::json* api = nullptr;
+    const nlohmann::json *api = nullptr;
     try {
         api = &document.at("experimental").at("clash_api");
-    } catch (const nlohmann::json::exception&) {
+    } catch (const nlohmann::json::exception &) {
         return std::nullopt;
     }
     const auto controller = api->find("external_controller");
     const auto secret = api->find("secret");
     if (controller == api->end() || !controller->is_string() || secret == api->end() || !secret->is_string())
         return std::nullopt;
-    const std::string& address = controller->get_ref<const std::string&>();
+    const std::string &address = controller->get_ref<const std::string &>();
     constexpr std::string_view kHost = "127.0.0.1:";
     if (address.rfind(kHost, 0) != 0)
         return std::nullopt;
@@ -125,8 +128,8 @@ std::optional<ClashApiAccess> clashApiAccessOf(const nlohmann::json& document)
     return ClashApiAccess{port, secret->get<std::string>()};
 }
 
-std::optional<ClashApiReply> clashApiGet(const ClashApiAccess& access, std::string_view target,
-                                        const Deadline& deadline)
+std::optional<ClashApiReply> clashApiGet(const ClashApiAccess &access, std::string_view target,
+                                         const Deadline &deadline)
 {
     const UniqueFd fd = connectBefore(access.port, deadline);
     if (!fd.valid())
@@ -158,7 +161,7 @@ std::optional<ClashApiReply> clashApiGet(const ClashApiAccess& access, std::stri
     return ClashApiReply{(code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0'), reply.substr(body + 4)};
 }
 
-std::optional<TrafficTotals> readTrafficTotals(const ClashApiAccess& access, const Deadline& deadline)
+std::optional<TrafficTotals> readTrafficTotals(const ClashApiAccess &access, const Deadline &deadline)
 {
     const std::optional<ClashApiReply> reply = clashApiGet(access, "/connections", deadline);
     if (!reply || reply->status != 200)
@@ -173,8 +176,8 @@ std::optional<TrafficTotals> readTrafficTotals(const ClashApiAccess& access, con
     return TrafficTotals{*upload, *download};
 }
 
-ProxyProbe probeProxy(const ClashApiAccess& access, std::string_view url, std::chrono::milliseconds limit,
-                      const Deadline& deadline)
+ProxyProbe probeProxy(const ClashApiAccess &access, std::string_view url, std::chrono::milliseconds limit,
+                      const Deadline &deadline)
 {
     std::string target = "/proxies/proxy/delay?timeout=" + std::to_string(limit.count()) + "&url=";
     static constexpr char kHex[] = "0123456789ABCDEF";

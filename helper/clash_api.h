@@ -24,7 +24,7 @@ struct ClashApiAccess {
 std::optional<ClashApiAccess> newClashApiAccess();
 
 // The access written into a tunnel document, or nothing when it has none.
-std::optional<ClashApiAccess> clashApiAccessOf(const nlohmann::json& document);
+std::optional<ClashApiAccess> clashApiAccessOf(const nlohmann::json &document);
 
 struct TrafficTotals {
     std::int64_t upload = 0;
@@ -38,12 +38,12 @@ struct ClashApiReply {
 
 // One GET of target on the clash API, with the secret; nothing when it does not
 // answer in time or not in HTTP.
-std::optional<ClashApiReply> clashApiGet(const ClashApiAccess& access, std::string_view target,
-                                        const Deadline& deadline);
+std::optional<ClashApiReply> clashApiGet(const ClashApiAccess &access, std::string_view target,
+                                         const Deadline &deadline);
 
 // The bytes sing-box has carried since it started, from its clash API; nothing when
 // it does not answer in time or answers something else.
-std::optional<TrafficTotals> readTrafficTotals(const ClashApiAccess& access, const Deadline& deadline);
+std::optional<TrafficTotals> readTrafficTotals(const ClashApiAccess &access, const Deadline &deadline);
 
 // Whether a request through the tunnel's proxy outbound reaches url (sing-box's own
 // delay test, a HEAD request): Reached with the time it took, Unreachable when the
@@ -53,7 +53,7 @@ struct ProxyProbe {
     Result result = Result::Unavailable;
     std::int64_t delayMs = 0;
 };
-ProxyProbe probeProxy(const ClashApiAccess& access, std::string_view url, std::chrono::milliseconds limit,
-                      const Deadline& deadline);
+ProxyProbe probeProxy(const ClashApiAccess &access, std::string_view url, std::chrono::milliseconds limit,
+                      const Deadline &deadline);
 
 } // namespace morva::helper

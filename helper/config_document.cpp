@@ -7,7 +7,8 @@ namespace morva::helper {
 
 using Json = nlohmann::ordered_json;
 
-nlohmann::ordered_json buildConfig(const nlohmann::ordered_json& outbound, const std::optional<ClashApiAccess>& clashApi)
+nlohmann::ordered_json buildConfig(const nlohmann::ordered_json &outbound,
+                                   const std::optional<ClashApiAccess> &clashApi)
 {
     Json remoteDns = {{"tag", "remote"}, {"type", "https"}, {"server", kRemoteDnsServer}, {"detour", "proxy"}};
     Json localDns = {{"tag", "local"}, {"type", "udp"}, {"server", kRemoteDnsServer}};

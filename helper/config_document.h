@@ -12,7 +12,7 @@ namespace morva::helper {
 // traffic, DNS over HTTPS through the proxy, private addresses sent directly. The
 // outbound becomes the first element of "outbounds", unchanged. With clashApi, sing-box
 // also answers its clash API there, from which the daemon reads the traffic counters.
-nlohmann::ordered_json buildConfig(const nlohmann::ordered_json& outbound,
-                                   const std::optional<ClashApiAccess>& clashApi = std::nullopt);
+nlohmann::ordered_json buildConfig(const nlohmann::ordered_json &outbound,
+                                   const std::optional<ClashApiAccess> &clashApi = std::nullopt);
 
 } // namespace morva::helper

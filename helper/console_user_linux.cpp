@@ -13,14 +13,14 @@ namespace morva::helper {
 namespace {
 
 struct FreeText {
-    void operator()(char* text) const { std::free(text); }
+    void operator()(char *text) const { std::free(text); }
 };
 using Text = std::unique_ptr<char, FreeText>;
 
 // The text a getter gives, or nothing when it fails.
-Text lookUp(int (*getter)(const char*, char**), const char* session)
+Text lookUp(int (*getter)(const char *, char **), const char *session)
 {
-    char* value = nullptr;
+    char *value = nullptr;
     if (getter(session, &value) < 0) {
         std::free(value);
         return nullptr;
@@ -28,19 +28,21 @@ Text lookUp(int (*getter)(const char*, char**), const char* session)
     return Text(value);
 }
 
-bool is(const Text& text, std::string_view expected) { return text && std::string_view(text.get()) == expected; }
+bool is(const Text &text, std::string_view expected)
+{
+    return text && std::string_view(text.get()) == expected;
+}
 
 } // namespace
 
 SeatLookup SeatLookup::system()
 {
-    return {sd_seat_get_active, sd_session_get_class, sd_session_get_type, sd_session_get_state,
-            sd_session_is_active};
+    return {sd_seat_get_active, sd_session_get_class, sd_session_get_type, sd_session_get_state, sd_session_is_active};
 }
 
-std::optional<uid_t> consoleUserFrom(const SeatLookup& lookup)
+std::optional<uid_t> consoleUserFrom(const SeatLookup &lookup)
 {
-    char* activeSession = nullptr;
+    char *activeSession = nullptr;
     uid_t uid = 0;
     const int found = lookup.seatGetActive("seat0", &activeSession, &uid);
     const Text session(activeSession);
@@ -56,6 +58,9 @@ std::optional<uid_t> consoleUserFrom(const SeatLookup& lookup)
     return uid;
 }
 
-std::optional<uid_t> systemConsoleUser() { return consoleUserFrom(SeatLookup::system()); }
+std::optional<uid_t> systemConsoleUser()
+{
+    return consoleUserFrom(SeatLookup::system());
+}
 
 } // namespace morva::helper

@@ -10,11 +10,11 @@ namespace morva::helper {
 // Each has sd-login's contract: a negative result is an error, texts are allocated
 // with malloc and freed by the caller.
 struct SeatLookup {
-    int (*seatGetActive)(const char* seat, char** session, uid_t* uid);
-    int (*sessionGetClass)(const char* session, char** sessionClass);
-    int (*sessionGetType)(const char* session, char** type);
-    int (*sessionGetState)(const char* session, char** state);
-    int (*sessionIsActive)(const char* session);
+    int (*seatGetActive)(const char *seat, char **session, uid_t *uid);
+    int (*sessionGetClass)(const char *session, char **sessionClass);
+    int (*sessionGetType)(const char *session, char **type);
+    int (*sessionGetState)(const char *session, char **state);
+    int (*sessionIsActive)(const char *session);
 
     // The real sd-login.
     static SeatLookup system();
@@ -24,6 +24,6 @@ struct SeatLookup {
 // class "user" that is active now. The login greeter (class "greeter"), a lock
 // screen, a text console, a session that is closing and any failed call give
 // nothing.
-std::optional<uid_t> consoleUserFrom(const SeatLookup& lookup);
+std::optional<uid_t> consoleUserFrom(const SeatLookup &lookup);
 
 } // namespace morva::helper

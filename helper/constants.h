@@ -25,8 +25,7 @@ inline constexpr std::string_view kProbeUrl = "https://1.1.1.1/";
 // The tunnel interface sing-box opens.
 inline constexpr std::string_view kTunInterface = "utun225";
 
-inline constexpr std::array<std::string_view, 4> kAllowedOutbounds = {
-    "vless", "vmess", "trojan", "shadowsocks"};
+inline constexpr std::array<std::string_view, 4> kAllowedOutbounds = {"vless", "vmess", "trojan", "shadowsocks"};
 
 // Request limits of the wire protocol.
 inline constexpr std::size_t kMaxLineBytes = 1025;

@@ -29,7 +29,7 @@ bool writeAll(int fd, std::string_view bytes)
 
 } // namespace
 
-bool replaceFileAtomically(const std::string& path, std::string_view bytes)
+bool replaceFileAtomically(const std::string &path, std::string_view bytes)
 {
     std::vector<char> tempName(path.begin(), path.end());
     const std::string_view suffix = ".XXXXXX";
@@ -49,13 +49,13 @@ bool replaceFileAtomically(const std::string& path, std::string_view bytes)
     return true;
 }
 
-std::optional<std::string> readSmallFile(const std::string& path, std::size_t maxBytes)
+std::optional<std::string> readSmallFile(const std::string &path, std::size_t maxBytes)
 {
     // O_NONBLOCK keeps a FIFO placed at path from stalling the open.
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid())
         return std::nullopt;
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
 
@@ -75,17 +75,17 @@ std::optional<std::string> readSmallFile(const std::string& path, std::size_t ma
     }
 }
 
-bool isExecutableFile(const std::string& path)
+bool isExecutableFile(const std::string &path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::lstat(path.c_str(), &info) != 0)
         return false;
     return S_ISREG(info.st_mode) && (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }
 
-bool isOnlyWritableBy(const std::string& path, uid_t owner)
+bool isOnlyWritableBy(const std::string &path, uid_t owner)
 {
-    struct stat info {};
+    struct stat info { };
     if (::lstat(path.c_str(), &info) != 0)
         return false;
     return info.st_uid == owner && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;

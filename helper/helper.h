@@ -32,13 +32,13 @@ public:
 
     // Serves connections on listenFd one after another, until stopRequested is set
     // (never when it is null). Also collects sing-box processes that have ended.
-    void serve(int listenFd, const std::atomic<bool>* stopRequested = nullptr);
+    void serve(int listenFd, const std::atomic<bool> *stopRequested = nullptr);
 
     // Serves one connection: authorise, read one request, answer. The caller closes fd.
     void handle(int fd);
 
-    std::optional<std::string> readLine(int fd, const Deadline& deadline);
-    std::optional<std::string> readExactly(int fd, std::int64_t count, const Deadline& deadline);
+    std::optional<std::string> readLine(int fd, const Deadline &deadline);
+    std::optional<std::string> readExactly(int fd, std::int64_t count, const Deadline &deadline);
 
     // Replies without line feed: "OK" or "ERR <code>". START answers
     // "ERR unsafe_install" while the support folder or sing-box is not owned by
@@ -66,7 +66,7 @@ public:
 
 private:
     void _reply(int fd, std::string_view text) const;
-    void _terminate(ProcessHandle& process) const;
+    void _terminate(ProcessHandle &process) const;
     void _collectEndedChildren();
     Deadline _connectionDeadline() const;
     std::string _killSwitchFlagPath() const;

@@ -53,8 +53,7 @@ int acceptConnection(int listenFd)
 
 } // namespace
 
-Helper::Helper(HelperPaths paths, HelperOptions options)
-    : m_paths(std::move(paths)), m_options(std::move(options))
+Helper::Helper(HelperPaths paths, HelperOptions options) : m_paths(std::move(paths)), m_options(std::move(options))
 {
     if (!m_options.log) {
         m_options.log = [](std::string_view line) {
@@ -97,7 +96,7 @@ int Helper::makeSocket()
         address.sun_family = AF_UNIX;
         const std::size_t length = std::min(m_paths.socketPath.size(), sizeof address.sun_path - 1);
         std::memcpy(address.sun_path, m_paths.socketPath.data(), length);
-        if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        if (::bind(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
             continue;
         // Anyone may connect; each connection is authorised on its own.
         ::chmod(m_paths.socketPath.c_str(), 0666);
@@ -109,7 +108,7 @@ int Helper::makeSocket()
     std::_Exit(1);
 }
 
-void Helper::serve(int listenFd, const std::atomic<bool>* stopRequested)
+void Helper::serve(int listenFd, const std::atomic<bool> *stopRequested)
 {
     // Without a stop flag nothing needs waking up, so the wait has no time limit.
     const int pollTimeout = stopRequested ? 20 : -1;
@@ -119,7 +118,7 @@ void Helper::serve(int listenFd, const std::atomic<bool>* stopRequested)
         watched.assign(1, pollfd{listenFd, POLLIN, 0});
         if (m_child)
             watched.push_back({m_child->endedFd(), POLLIN, 0});
-        for (const ProcessHandle& process : m_ending)
+        for (const ProcessHandle &process : m_ending)
             watched.push_back({process.endedFd(), POLLIN, 0});
 
         if (::poll(watched.data(), watched.size(), pollTimeout) <= 0 || (watched[0].revents & POLLIN) == 0)
@@ -129,7 +128,7 @@ void Helper::serve(int listenFd, const std::atomic<bool>* stopRequested)
             continue;
         try {
             handle(connection.get());
-        } catch (const std::exception&) {
+        } catch (const std::exception &) {
             // Only allocation can throw here; the connection is dropped without reply.
         }
     }
@@ -139,7 +138,7 @@ void Helper::_collectEndedChildren()
 {
     if (m_child && m_child->hasEnded() && m_child->reap())
         m_child.reset();
-    std::erase_if(m_ending, [](ProcessHandle& process) { return process.hasEnded() && process.reap(); });
+    std::erase_if(m_ending, [](ProcessHandle &process) { return process.hasEnded() && process.reap(); });
 }
 
 void Helper::handle(int fd)
@@ -158,12 +157,8 @@ void Helper::handle(int fd)
 
     const RequestLine request = parseRequestLine(*line);
     switch (request.verb) {
-    case Verb::Ping:
-        _reply(fd, "PONG");
-        return;
-    case Verb::Status:
-        _reply(fd, isTunnelRunning() ? "RUNNING" : "STOPPED");
-        return;
+    case Verb::Ping: _reply(fd, "PONG"); return;
+    case Verb::Status: _reply(fd, isTunnelRunning() ? "RUNNING" : "STOPPED"); return;
     case Verb::Stop: {
         // Taken away before the answer, so that the client's next connection is free.
         const std::string reply = stop();
@@ -180,12 +175,8 @@ void Helper::handle(int fd)
         _reply(fd, setKillSwitch(argument == "ON"));
         return;
     }
-    case Verb::Traffic:
-        _reply(fd, traffic());
-        return;
-    case Verb::Probe:
-        _reply(fd, probe());
-        return;
+    case Verb::Traffic: _reply(fd, traffic()); return;
+    case Verb::Probe: _reply(fd, probe()); return;
     case Verb::Start: {
         const std::optional<std::int64_t> length = parseStartLength(request.argument);
         if (!length) {
@@ -200,13 +191,11 @@ void Helper::handle(int fd)
         _reply(fd, start(*payload));
         return;
     }
-    case Verb::Unknown:
-        _reply(fd, "ERR unknown_verb");
-        return;
+    case Verb::Unknown: _reply(fd, "ERR unknown_verb"); return;
     }
 }
 
-std::optional<std::string> Helper::readLine(int fd, const Deadline& deadline)
+std::optional<std::string> Helper::readLine(int fd, const Deadline &deadline)
 {
     std::string line;
     bool sawLineFeed = false;
@@ -226,7 +215,7 @@ std::optional<std::string> Helper::readLine(int fd, const Deadline& deadline)
     return line;
 }
 
-std::optional<std::string> Helper::readExactly(int fd, std::int64_t count, const Deadline& deadline)
+std::optional<std::string> Helper::readExactly(int fd, std::int64_t count, const Deadline &deadline)
 {
     if (count < 0)
         return std::nullopt;

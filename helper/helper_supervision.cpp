@@ -27,15 +27,16 @@ std::string Helper::start(std::string_view outboundJSON)
 
     // sing-box runs as root: a folder someone else may write lets them swap it or
     // its document. A missing folder is left to the write below.
-    struct stat folder {};
-    if (::lstat(m_paths.supportDir.c_str(), &folder) == 0 && !isOnlyWritableBy(m_paths.supportDir, m_options.installOwner))
+    struct stat folder { };
+    if (::lstat(m_paths.supportDir.c_str(), &folder) == 0
+        && !isOnlyWritableBy(m_paths.supportDir, m_options.installOwner))
         return "ERR unsafe_install";
 
     std::string document;
     try {
         // Without a port or secret sing-box still runs; only its counters stay unknown.
         document = buildConfig(check.outbound, newClashApiAccess()).dump();
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         return "ERR write_config";
     }
     if (!replaceFileAtomically(m_paths.configPath, document))
@@ -45,8 +46,8 @@ std::string Helper::start(std::string_view outboundJSON)
     if (!isOnlyWritableBy(m_paths.singboxPath, m_options.installOwner))
         return "ERR unsafe_install";
 
-    std::optional<ProcessHandle> process =
-        ProcessHandle::spawn(m_paths.singboxPath, {m_paths.singboxPath, "run", "-c", m_paths.configPath});
+    std::optional<ProcessHandle> process
+        = ProcessHandle::spawn(m_paths.singboxPath, {m_paths.singboxPath, "run", "-c", m_paths.configPath});
     if (!process)
         return "ERR spawn";
     writePid(process->pid());
@@ -71,15 +72,12 @@ std::string Helper::probe()
         return "ERR probe_unavailable";
     const std::chrono::milliseconds limit = m_options.timings.probeLimit;
     // The probe's own limit, and a second for the API to say so.
-    const ProxyProbe outcome = probeProxy(*access, kProbeUrl, limit,
-                                          Deadline(m_options.timings.now, limit + std::chrono::seconds(1)));
+    const ProxyProbe outcome
+        = probeProxy(*access, kProbeUrl, limit, Deadline(m_options.timings.now, limit + std::chrono::seconds(1)));
     switch (outcome.result) {
-    case ProxyProbe::Result::Reached:
-        return "OK " + std::to_string(outcome.delayMs);
-    case ProxyProbe::Result::Unreachable:
-        return "ERR unreachable";
-    case ProxyProbe::Result::Unavailable:
-        break;
+    case ProxyProbe::Result::Reached: return "OK " + std::to_string(outcome.delayMs);
+    case ProxyProbe::Result::Unreachable: return "ERR unreachable";
+    case ProxyProbe::Result::Unavailable: break;
     }
     return "ERR probe_unavailable";
 }
@@ -91,14 +89,17 @@ std::string Helper::traffic()
     const std::optional<ClashApiAccess> access = _clashApiAccess();
     if (!access)
         return "ERR traffic_unavailable";
-    const std::optional<TrafficTotals> totals =
-        readTrafficTotals(*access, Deadline(m_options.timings.now, m_options.timings.clashApiDeadline));
+    const std::optional<TrafficTotals> totals
+        = readTrafficTotals(*access, Deadline(m_options.timings.now, m_options.timings.clashApiDeadline));
     if (!totals)
         return "ERR traffic_unavailable";
     return "OK " + std::to_string(totals->upload) + " " + std::to_string(totals->download);
 }
 
-std::string Helper::_killSwitchFlagPath() const { return m_paths.supportDir + "/killswitch"; }
+std::string Helper::_killSwitchFlagPath() const
+{
+    return m_paths.supportDir + "/killswitch";
+}
 
 bool Helper::_applyKillSwitch(bool on) const
 {
@@ -122,7 +123,7 @@ std::string Helper::setKillSwitch(bool on)
 
 void Helper::restoreKillSwitch()
 {
-    struct stat flag {};
+    struct stat flag { };
     _applyKillSwitch(::lstat(_killSwitchFlagPath().c_str(), &flag) == 0);
 }
 
@@ -145,7 +146,7 @@ std::string Helper::stop()
     return "OK";
 }
 
-void Helper::_terminate(ProcessHandle& process) const
+void Helper::_terminate(ProcessHandle &process) const
 {
     if (process.hasEnded())
         return;

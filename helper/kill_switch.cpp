@@ -25,7 +25,7 @@ std::string hexMark()
 
 #ifndef __APPLE__
 // Runs nftables commands as one transaction; its messages stay in its own buffers.
-bool runNftables(const std::string& commands)
+bool runNftables(const std::string &commands)
 {
     const std::unique_ptr<nft_ctx, decltype(&nft_ctx_free)> context(nft_ctx_new(NFT_CTX_DEFAULT), nft_ctx_free);
     if (!context)
@@ -43,21 +43,31 @@ std::string killSwitchNftables(std::string_view tunInterface)
     const std::string table(kTable);
     const std::string tun(tunInterface);
     // "add" then "delete" makes the load replace an older table, or none, atomically.
-    return "add table " + table + "\n"
-        "delete table " + table + "\n"
-        "table " + table + " {\n"
-        "  chain output {\n"
-        "    type filter hook output priority filter; policy accept;\n"
-        "    oifname \"lo\" accept\n"
-        "    oifname \"" + tun + "\" accept\n"
-        "    meta mark " + hexMark() + " accept\n"
-        "    ip daddr { 10.0.0.0/8, 172.16.0.0/12, 192.168.0.0/16, 169.254.0.0/16, 224.0.0.0/4, 255.255.255.255 } accept\n"
-        "    ip6 daddr { fc00::/7, fe80::/10, ff00::/8 } accept\n"
-        "    udp sport 68 udp dport 67 accept\n"
-        "    udp sport 546 udp dport 547 accept\n"
-        "    reject\n"
-        "  }\n"
-        "}\n";
+    return "add table " + table
+        + "\n"
+          "delete table "
+        + table
+        + "\n"
+          "table "
+        + table
+        + " {\n"
+          "  chain output {\n"
+          "    type filter hook output priority filter; policy accept;\n"
+          "    oifname \"lo\" accept\n"
+          "    oifname \""
+        + tun
+        + "\" accept\n"
+          "    meta mark "
+        + hexMark()
+        + " accept\n"
+          "    ip daddr { 10.0.0.0/8, 172.16.0.0/12, 192.168.0.0/16, 169.254.0.0/16, 224.0.0.0/4, 255.255.255.255 } "
+          "accept\n"
+          "    ip6 daddr { fc00::/7, fe80::/10, ff00::/8 } accept\n"
+          "    udp sport 68 udp dport 67 accept\n"
+          "    udp sport 546 udp dport 547 accept\n"
+          "    reject\n"
+          "  }\n"
+          "}\n";
 }
 
 std::string killSwitchPfAnchor(std::string_view tunInterface)
@@ -66,12 +76,15 @@ std::string killSwitchPfAnchor(std::string_view tunInterface)
     // pf has no socket marks; sing-box's own traffic leaves on the interface it binds
     // to, so the anchor lets through the traffic of root's sockets (sing-box runs as root).
     return "pass out quick on lo0 all\n"
-           "pass out quick on " + tun + " all\n"
-           "pass out quick inet from any to { 10.0.0.0/8, 172.16.0.0/12, 192.168.0.0/16, 169.254.0.0/16, 224.0.0.0/4, 255.255.255.255 }\n"
-           "pass out quick inet6 from any to { fc00::/7, fe80::/10, ff00::/8 }\n"
-           "pass out quick proto udp from any port 68 to any port 67\n"
-           "pass out quick all user root\n"
-           "block return out all\n";
+           "pass out quick on "
+        + tun
+        + " all\n"
+          "pass out quick inet from any to { 10.0.0.0/8, 172.16.0.0/12, 192.168.0.0/16, 169.254.0.0/16, 224.0.0.0/4, "
+          "255.255.255.255 }\n"
+          "pass out quick inet6 from any to { fc00::/7, fe80::/10, ff00::/8 }\n"
+          "pass out quick proto udp from any port 68 to any port 67\n"
+          "pass out quick all user root\n"
+          "block return out all\n";
 }
 
 bool applyKillSwitch(bool on)

@@ -25,16 +25,16 @@ public:
     bool boolean(bool) override { return true; }
     bool number_integer(number_integer_t) override { return true; }
     bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return false; }
+    bool number_float(number_float_t, const string_t &) override { return true; }
+    bool string(string_t &) override { return true; }
+    bool binary(binary_t &) override { return false; }
     bool start_object(std::size_t) override
     {
         m_objectKeys.emplace_back();
         m_kinds.push_back(true);
         return m_kinds.size() <= kMaxDepth;
     }
-    bool key(string_t& name) override { return m_objectKeys.back().insert(name).second; }
+    bool key(string_t &name) override { return m_objectKeys.back().insert(name).second; }
     bool end_object() override
     {
         m_objectKeys.pop_back();
@@ -51,20 +51,23 @@ public:
         m_kinds.pop_back();
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
-    {
-        return false;
-    }
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &) override { return false; }
 
 private:
     std::vector<std::set<std::string>> m_objectKeys;
     std::vector<bool> m_kinds;
 };
 
-bool isText(const Json& value) { return value.is_string(); }
-bool isBool(const Json& value) { return value.is_boolean(); }
+bool isText(const Json &value)
+{
+    return value.is_string();
+}
+bool isBool(const Json &value)
+{
+    return value.is_boolean();
+}
 
-bool isIntegerIn(const Json& value, long long low, long long high)
+bool isIntegerIn(const Json &value, long long low, long long high)
 {
     if (value.is_number_unsigned())
         return value.get<unsigned long long>() <= static_cast<unsigned long long>(high) && low <= 0;
@@ -74,16 +77,16 @@ bool isIntegerIn(const Json& value, long long low, long long high)
     return number >= low && number <= high;
 }
 
-bool isTextArray(const Json& value)
+bool isTextArray(const Json &value)
 {
     return value.is_array() && std::all_of(value.begin(), value.end(), isText);
 }
 
-bool isOneOf(const Json& value, std::initializer_list<std::string_view> allowed)
+bool isOneOf(const Json &value, std::initializer_list<std::string_view> allowed)
 {
     if (!value.is_string())
         return false;
-    const auto& text = value.get_ref<const std::string&>();
+    const auto &text = value.get_ref<const std::string &>();
     return std::find(allowed.begin(), allowed.end(), text) != allowed.end();
 }
 
@@ -91,19 +94,18 @@ bool isOneOf(const Json& value, std::initializer_list<std::string_view> allowed)
 // rebuilt (nested objects) rather than copied.
 struct Member {
     std::string_view name;
-    std::function<bool(const Json&)> accepts;
-    std::function<bool(const Json&, OrderedJson&)> rebuild = nullptr;
+    std::function<bool(const Json &)> accepts;
+    std::function<bool(const Json &, OrderedJson &)> rebuild = nullptr;
 };
 
 // Copies the members of source that the table allows into target; false when source
 // holds any member the table does not name or a value the table refuses.
-bool copyMembers(const Json& source, OrderedJson& target, const std::vector<Member>& table)
+bool copyMembers(const Json &source, OrderedJson &target, const std::vector<Member> &table)
 {
     if (!source.is_object())
         return false;
     for (auto it = source.begin(); it != source.end(); ++it) {
-        const auto rule = std::find_if(table.begin(), table.end(),
-                                       [&](const Member& m) { return m.name == it.key(); });
+        const auto rule = std::find_if(table.begin(), table.end(), [&](const Member &m) { return m.name == it.key(); });
         if (rule == table.end())
             return false;
         if (rule->rebuild) {
@@ -120,18 +122,17 @@ bool copyMembers(const Json& source, OrderedJson& target, const std::vector<Memb
     return true;
 }
 
-bool rebuildUtls(const Json& source, OrderedJson& target)
+bool rebuildUtls(const Json &source, OrderedJson &target)
 {
     return copyMembers(source, target, {{"enabled", isBool}, {"fingerprint", isText}});
 }
 
-bool rebuildReality(const Json& source, OrderedJson& target)
+bool rebuildReality(const Json &source, OrderedJson &target)
 {
-    return copyMembers(source, target,
-                       {{"enabled", isBool}, {"public_key", isText}, {"short_id", isText}});
+    return copyMembers(source, target, {{"enabled", isBool}, {"public_key", isText}, {"short_id", isText}});
 }
 
-bool rebuildTls(const Json& source, OrderedJson& target)
+bool rebuildTls(const Json &source, OrderedJson &target)
 {
     return copyMembers(source, target,
                        {{"enabled", isBool},
@@ -141,23 +142,23 @@ bool rebuildTls(const Json& source, OrderedJson& target)
                         {"reality", nullptr, rebuildReality}});
 }
 
-bool rebuildWsHeaders(const Json& source, OrderedJson& target)
+bool rebuildWsHeaders(const Json &source, OrderedJson &target)
 {
     return copyMembers(source, target, {{"Host", isText}});
 }
 
-bool rebuildTransport(const Json& source, OrderedJson& target)
+bool rebuildTransport(const Json &source, OrderedJson &target)
 {
     if (!source.is_object() || !source.contains("type"))
         return false;
-    const Json& type = source["type"];
-    const auto isType = [](const Json& v) { return v.is_string(); };
+    const Json &type = source["type"];
+    const auto isType = [](const Json &v) { return v.is_string(); };
     if (type == "ws") {
         return copyMembers(source, target,
                            {{"type", isType},
                             {"path", isText},
                             {"headers", nullptr, rebuildWsHeaders},
-                            {"max_early_data", [](const Json& v) { return isIntegerIn(v, 0, 0x7FFFFFFF); }},
+                            {"max_early_data", [](const Json &v) { return isIntegerIn(v, 0, 0x7FFFFFFF); }},
                             {"early_data_header_name", isText}});
     }
     if (type == "grpc")
@@ -171,11 +172,11 @@ bool rebuildTransport(const Json& source, OrderedJson& target)
 
 // Shadowsocks plugin options: ";"-separated "key" or "key=value" items whose keys the
 // plugin is known to take. A backslash would let an item escape its separator.
-bool acceptsPluginOptions(std::string_view plugin, const Json& value)
+bool acceptsPluginOptions(std::string_view plugin, const Json &value)
 {
     if (!value.is_string())
         return false;
-    const std::string_view options = value.get_ref<const std::string&>();
+    const std::string_view options = value.get_ref<const std::string &>();
     if (options.find('\\') != std::string_view::npos)
         return false;
     const std::vector<std::string_view> allowedKeys = plugin == "obfs-local"
@@ -197,29 +198,27 @@ bool acceptsPluginOptions(std::string_view plugin, const Json& value)
     return true;
 }
 
-std::vector<Member> membersFor(const std::string& type, const Json& source)
+std::vector<Member> membersFor(const std::string &type, const Json &source)
 {
-    const auto isAnything = [](const Json&) { return true; }; // "tag" is replaced anyway
-    const auto isPort = [](const Json& v) { return isIntegerIn(v, 0, 65535); };
-    std::vector<Member> table = {
-        {"type", isText}, {"tag", isAnything}, {"server", isText}, {"server_port", isPort}};
+    const auto isAnything = [](const Json &) { return true; }; // "tag" is replaced anyway
+    const auto isPort = [](const Json &v) { return isIntegerIn(v, 0, 65535); };
+    std::vector<Member> table = {{"type", isText}, {"tag", isAnything}, {"server", isText}, {"server_port", isPort}};
     const Member tls{"tls", nullptr, rebuildTls};
     const Member transport{"transport", nullptr, rebuildTransport};
 
     if (type == "vless") {
         table.insert(table.end(), {{"uuid", isText}, {"flow", isText}, tls, transport});
     } else if (type == "vmess") {
-        const auto isAlterId = [](const Json& v) { return isIntegerIn(v, 0, 65535); };
-        table.insert(table.end(), {{"uuid", isText}, {"alter_id", isAlterId},
-                                   {"security", isText}, tls, transport});
+        const auto isAlterId = [](const Json &v) { return isIntegerIn(v, 0, 65535); };
+        table.insert(table.end(), {{"uuid", isText}, {"alter_id", isAlterId}, {"security", isText}, tls, transport});
     } else if (type == "trojan") {
         table.insert(table.end(), {{"password", isText}, tls, transport});
     } else if (type == "shadowsocks") {
-        const auto isPlugin = [](const Json& v) { return isOneOf(v, {"obfs-local", "v2ray-plugin"}); };
+        const auto isPlugin = [](const Json &v) { return isOneOf(v, {"obfs-local", "v2ray-plugin"}); };
         table.insert(table.end(), {{"method", isText}, {"password", isText}, {"plugin", isPlugin}});
         if (source.contains("plugin") && isPlugin(source["plugin"])) {
             const std::string plugin = source["plugin"].get<std::string>();
-            table.push_back({"plugin_opts", [plugin](const Json& v) { return acceptsPluginOptions(plugin, v); }});
+            table.push_back({"plugin_opts", [plugin](const Json &v) { return acceptsPluginOptions(plugin, v); }});
         }
     }
     return table;
@@ -239,7 +238,7 @@ OutboundCheck checkOutbound(std::string_view payload)
     const auto type = parsed.find("type");
     if (parsed.empty() || type == parsed.end() || !type->is_string())
         return {OutboundVerdict::OutboundType, {}};
-    const std::string& typeName = type->get_ref<const std::string&>();
+    const std::string &typeName = type->get_ref<const std::string &>();
     if (std::find(kAllowedOutbounds.begin(), kAllowedOutbounds.end(), typeName) == kAllowedOutbounds.end())
         return {OutboundVerdict::OutboundType, {}};
 

@@ -22,7 +22,7 @@ std::optional<uid_t> peerUserId(int socketFd)
 #endif
 }
 
-bool isPeerAuthorized(int socketFd, const ConsoleUserLookup& consoleUser)
+bool isPeerAuthorized(int socketFd, const ConsoleUserLookup &consoleUser)
 {
     const std::optional<uid_t> peer = peerUserId(socketFd);
     if (!peer)

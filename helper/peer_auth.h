@@ -13,7 +13,7 @@ std::optional<uid_t> peerUserId(int socketFd);
 
 // Root is always served; anyone else only when they are the (non-root) user at the
 // graphical console. Any failed lookup refuses.
-bool isPeerAuthorized(int socketFd, const ConsoleUserLookup& consoleUser);
+bool isPeerAuthorized(int socketFd, const ConsoleUserLookup &consoleUser);
 
 // The user at the graphical console: on Linux the owner of seat0's active session
 // when it is an active graphical user session (consoleUserFrom), on macOS

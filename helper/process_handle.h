@@ -18,12 +18,11 @@ class ProcessHandle {
 public:
     // Launches executable with args (argv[0] is the executable path); environment,
     // working folder and standard streams are inherited. Nothing when it fails to run.
-    static std::optional<ProcessHandle> spawn(const std::string& executable,
-                                              const std::vector<std::string>& args);
+    static std::optional<ProcessHandle> spawn(const std::string &executable, const std::vector<std::string> &args);
 
     // A running process this daemon did not launch in its current life (for instance
     // before a restart). Trusted only while its executable is expectedExecutable.
-    static std::optional<ProcessHandle> adopt(pid_t pid, const std::string& expectedExecutable);
+    static std::optional<ProcessHandle> adopt(pid_t pid, const std::string &expectedExecutable);
 
     pid_t pid() const { return m_pid; }
     bool isChild() const { return m_isChild; }
@@ -38,8 +37,9 @@ public:
     bool reap();
 
 private:
-    ProcessHandle(pid_t pid, UniqueFd pidfd, bool isChild)
-        : m_pid(pid), m_pidfd(std::move(pidfd)), m_isChild(isChild) {}
+    ProcessHandle(pid_t pid, UniqueFd pidfd, bool isChild) : m_pid(pid), m_pidfd(std::move(pidfd)), m_isChild(isChild)
+    {
+    }
 
     pid_t m_pid = -1;
     UniqueFd m_pidfd;

@@ -31,7 +31,7 @@ std::optional<std::string> executableOf(pid_t pid)
     return std::string(target, static_cast<std::size_t>(length));
 }
 
-std::optional<std::string> canonicalPath(const std::string& path)
+std::optional<std::string> canonicalPath(const std::string &path)
 {
     char resolved[PATH_MAX];
     if (::realpath(path.c_str(), resolved) == nullptr)
@@ -41,8 +41,7 @@ std::optional<std::string> canonicalPath(const std::string& path)
 
 } // namespace
 
-std::optional<ProcessHandle> ProcessHandle::spawn(const std::string& executable,
-                                                  const std::vector<std::string>& args)
+std::optional<ProcessHandle> ProcessHandle::spawn(const std::string &executable, const std::vector<std::string> &args)
 {
     const std::optional<pid_t> spawned = spawnProcess(executable, args);
     if (!spawned)
@@ -59,7 +58,7 @@ std::optional<ProcessHandle> ProcessHandle::spawn(const std::string& executable,
     return ProcessHandle(pid, std::move(pidfd), true);
 }
 
-std::optional<ProcessHandle> ProcessHandle::adopt(pid_t pid, const std::string& expectedExecutable)
+std::optional<ProcessHandle> ProcessHandle::adopt(pid_t pid, const std::string &expectedExecutable)
 {
     if (pid <= 0)
         return std::nullopt;
@@ -78,7 +77,10 @@ std::optional<ProcessHandle> ProcessHandle::adopt(pid_t pid, const std::string& 
     return handle;
 }
 
-bool ProcessHandle::hasEnded() const { return waitForEnd(std::chrono::milliseconds(0)); }
+bool ProcessHandle::hasEnded() const
+{
+    return waitForEnd(std::chrono::milliseconds(0));
+}
 
 bool ProcessHandle::signal(int signalNumber) const
 {

@@ -16,8 +16,7 @@
 
 namespace morva::helper {
 
-std::optional<ProcessHandle> ProcessHandle::spawn(const std::string& executable,
-                                                  const std::vector<std::string>& args)
+std::optional<ProcessHandle> ProcessHandle::spawn(const std::string &executable, const std::vector<std::string> &args)
 {
     const std::optional<pid_t> pid = spawnProcess(executable, args);
     if (!pid)
@@ -25,14 +24,14 @@ std::optional<ProcessHandle> ProcessHandle::spawn(const std::string& executable,
     return ProcessHandle(*pid, UniqueFd(), true);
 }
 
-std::optional<ProcessHandle> ProcessHandle::adopt(pid_t pid, const std::string& expectedExecutable)
+std::optional<ProcessHandle> ProcessHandle::adopt(pid_t pid, const std::string &expectedExecutable)
 {
     if (pid <= 0)
         return std::nullopt;
     char expected[PATH_MAX];
     char actual[PROC_PIDPATHINFO_MAXSIZE];
-    if (::realpath(expectedExecutable.c_str(), expected) == nullptr
-        || ::proc_pidpath(pid, actual, sizeof actual) <= 0 || std::string(expected) != actual)
+    if (::realpath(expectedExecutable.c_str(), expected) == nullptr || ::proc_pidpath(pid, actual, sizeof actual) <= 0
+        || std::string(expected) != actual)
         return std::nullopt;
     return ProcessHandle(pid, UniqueFd(), false);
 }

@@ -3,16 +3,16 @@
 #include <csignal>
 #include <spawn.h>
 
-extern char** environ;
+extern char **environ;
 
 namespace morva::helper {
 
-std::optional<pid_t> spawnProcess(const std::string& executable, const std::vector<std::string>& args)
+std::optional<pid_t> spawnProcess(const std::string &executable, const std::vector<std::string> &args)
 {
-    std::vector<char*> argv;
+    std::vector<char *> argv;
     argv.reserve(args.size() + 1);
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
+    for (const std::string &arg : args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
     argv.push_back(nullptr);
 
     posix_spawnattr_t attributes;

@@ -16,7 +16,10 @@ Deadline::Deadline(TimeSource clock, std::chrono::milliseconds allowance) : m_cl
     m_at = now() + allowance;
 }
 
-Clock::time_point Deadline::now() const { return m_clock ? m_clock() : Clock::now(); }
+Clock::time_point Deadline::now() const
+{
+    return m_clock ? m_clock() : Clock::now();
+}
 
 std::chrono::milliseconds Deadline::left() const
 {
@@ -26,7 +29,7 @@ std::chrono::milliseconds Deadline::left() const
 namespace {
 
 // Waits until fd is ready for events; false on error or when the deadline passes.
-bool waitReady(int fd, short events, const Deadline& deadline)
+bool waitReady(int fd, short events, const Deadline &deadline)
 {
     for (;;) {
         const std::chrono::milliseconds left = deadline.left();
@@ -44,7 +47,7 @@ bool waitReady(int fd, short events, const Deadline& deadline)
 
 } // namespace
 
-ssize_t readBefore(int fd, char* buffer, std::size_t size, const Deadline& deadline)
+ssize_t readBefore(int fd, char *buffer, std::size_t size, const Deadline &deadline)
 {
     for (;;) {
         const ssize_t got = ::recv(fd, buffer, size, MSG_DONTWAIT);
@@ -59,7 +62,7 @@ ssize_t readBefore(int fd, char* buffer, std::size_t size, const Deadline& deadl
     }
 }
 
-bool writeAllBefore(int fd, std::string_view bytes, const Deadline& deadline)
+bool writeAllBefore(int fd, std::string_view bytes, const Deadline &deadline)
 {
     while (!bytes.empty()) {
         const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);

@@ -29,10 +29,10 @@ private:
 
 // Reads up to size bytes once data is there. Returns the count read, 0 at end of
 // stream, or -1 on an error or when the deadline passes first.
-ssize_t readBefore(int fd, char* buffer, std::size_t size, const Deadline& deadline);
+ssize_t readBefore(int fd, char *buffer, std::size_t size, const Deadline &deadline);
 
 // Sends all bytes before the deadline; false when the peer is gone, a send fails or
 // time runs out. Never raises SIGPIPE.
-bool writeAllBefore(int fd, std::string_view bytes, const Deadline& deadline);
+bool writeAllBefore(int fd, std::string_view bytes, const Deadline &deadline);
 
 } // namespace morva::helper

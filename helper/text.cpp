@@ -7,7 +7,7 @@ namespace morva::helper {
 namespace {
 
 // Length of the well-formed UTF-8 sequence at the start of bytes, 0 when malformed.
-std::size_t sequenceLength(std::string_view bytes, char32_t* codePoint)
+std::size_t sequenceLength(std::string_view bytes, char32_t *codePoint)
 {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     const unsigned char lead = byte(0);
@@ -48,16 +48,21 @@ std::size_t sequenceLength(std::string_view bytes, char32_t* codePoint)
 
 bool isSpaceSeparator(char32_t c)
 {
-    return c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F
-        || c == 0x205F || c == 0x3000;
+    return c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F
+        || c == 0x3000;
 }
 
-bool isWhitespace(char32_t c) { return c == 0x09 || isSpaceSeparator(c); }
+bool isWhitespace(char32_t c)
+{
+    return c == 0x09 || isSpaceSeparator(c);
+}
 
-bool isLineBreak(char32_t c) { return (c >= 0x0A && c <= 0x0D) || c == 0x85; }
+bool isLineBreak(char32_t c)
+{
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85;
+}
 
-template <typename Predicate>
-std::string_view trim(std::string_view text, Predicate shouldTrim)
+template <typename Predicate> std::string_view trim(std::string_view text, Predicate shouldTrim)
 {
     while (!text.empty()) {
         char32_t c = 0;
@@ -98,7 +103,10 @@ std::string_view trimWhitespaceAndLineBreaks(std::string_view text)
     return trim(text, [](char32_t c) { return isWhitespace(c) || isLineBreak(c); });
 }
 
-std::string_view trimWhitespace(std::string_view text) { return trim(text, isWhitespace); }
+std::string_view trimWhitespace(std::string_view text)
+{
+    return trim(text, isWhitespace);
+}
 
 std::optional<std::int64_t> parseSignedDecimal(std::string_view text)
 {

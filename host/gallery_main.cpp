@@ -19,12 +19,18 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders one MorvaVPN screen to a PNG of the window's size."));
     parser.addHelpOption();
-    const QCommandLineOption screen(QStringLiteral("screen"), QStringLiteral("Location without the slash."), QStringLiteral("NAME"));
-    const QCommandLineOption lang(QStringLiteral("lang"), QStringLiteral("en, ru or tr."), QStringLiteral("CODE"), QStringLiteral("en"));
-    const QCommandLineOption theme(QStringLiteral("theme"), QStringLiteral("dark or light."), QStringLiteral("THEME"), QStringLiteral("dark"));
-    const QCommandLineOption state(QStringLiteral("state"), QStringLiteral("A scripted state of the screen."), QStringLiteral("STATE"));
+    const QCommandLineOption screen(QStringLiteral("screen"), QStringLiteral("Location without the slash."),
+                                    QStringLiteral("NAME"));
+    const QCommandLineOption lang(QStringLiteral("lang"), QStringLiteral("en, ru or tr."), QStringLiteral("CODE"),
+                                  QStringLiteral("en"));
+    const QCommandLineOption theme(QStringLiteral("theme"), QStringLiteral("dark or light."), QStringLiteral("THEME"),
+                                   QStringLiteral("dark"));
+    const QCommandLineOption state(QStringLiteral("state"), QStringLiteral("A scripted state of the screen."),
+                                   QStringLiteral("STATE"));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The PNG to write."), QStringLiteral("FILE"));
-    const QCommandLineOption listStates(QStringLiteral("list-states"), QStringLiteral("Prints the scripted states of a screen, one per line."), QStringLiteral("NAME"));
+    const QCommandLineOption listStates(QStringLiteral("list-states"),
+                                        QStringLiteral("Prints the scripted states of a screen, one per line."),
+                                        QStringLiteral("NAME"));
     parser.addOptions({screen, lang, theme, state, out, listStates});
     parser.process(application);
 

@@ -21,8 +21,8 @@ void applyTestHooks(AppMain &app)
     QString name = QUrl(link).fragment(QUrl::FullyDecoded);
     if (name.isEmpty())
         name = QStringLiteral("Server");
-    QCoro::connect(app.rootScope().get<VpnProvider>().switchTo(VpnProfile{name, std::nullopt, link, true}),
-                   app.root(), [] {});
+    QCoro::connect(app.rootScope().get<VpnProvider>().switchTo(VpnProfile{name, std::nullopt, link, true}), app.root(),
+                   [] {});
 }
 
 } // namespace morva

@@ -46,9 +46,9 @@ QList<VpnProfile> makeServers(int count, const QString &host)
     servers.reserve(count);
     for (int i = 0; i < count; ++i) {
         const QString name = QStringLiteral("Node %1").arg(i + 1, 5, 10, QLatin1Char('0'));
-        servers.append(VpnProfile{name, std::nullopt,
-                                  QStringLiteral("ss://%1@%2:%3#%4").arg(userInfo, host).arg(40000 + i % 20000).arg(name),
-                                  true});
+        servers.append(
+            VpnProfile{name, std::nullopt,
+                       QStringLiteral("ss://%1@%2:%3#%4").arg(userInfo, host).arg(40000 + i % 20000).arg(name), true});
     }
     return servers;
 }
@@ -84,9 +84,9 @@ int main(int argc, char *argv[])
     const bool tcp = arguments.contains(QStringLiteral("--tcp"));
     DelayTestOptions options;
     options.batchSize = argumentAfter(arguments, QStringLiteral("--batch"), QString::number(options.batchSize)).toInt();
-    const std::optional<QString> singbox =
-        tcp || QByteArray(MORVA_SINGBOX_BINARY).isEmpty() ? std::nullopt
-                                                        : std::optional(QStringLiteral(MORVA_SINGBOX_BINARY));
+    const std::optional<QString> singbox = tcp || QByteArray(MORVA_SINGBOX_BINARY).isEmpty()
+        ? std::nullopt
+        : std::optional(QStringLiteral(MORVA_SINGBOX_BINARY));
 
     DelayTester tester([singbox] { return singbox; }, options);
     QtScheduler scheduler;
@@ -130,8 +130,8 @@ int main(int argc, char *argv[])
     ::getrusage(RUSAGE_CHILDREN, &children);
     std::printf("servers %d, %s, batches of %lld, host %s\n", count, singbox ? "HTTP through sing-box" : "TCP connect",
                 static_cast<long long>(options.batchSize), qPrintable(host));
-    std::printf("results %d (answered %d), first after %lld ms, all after %lld ms, %.0f results/s\n", results,
-                answered, static_cast<long long>(firstAt), static_cast<long long>(total),
+    std::printf("results %d (answered %d), first after %lld ms, all after %lld ms, %.0f results/s\n", results, answered,
+                static_cast<long long>(firstAt), static_cast<long long>(total),
                 total > 0 ? results * 1000.0 / double(total) : 0.0);
     std::printf("event loop lateness (10 ms timer, %zu ticks): median %.0f ms, p99 %.0f ms, largest %.0f ms\n",
                 lateness.size(), percentile(lateness, 0.5), percentile(lateness, 0.99),

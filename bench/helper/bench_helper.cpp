@@ -29,7 +29,7 @@ constexpr std::chrono::seconds kRunningLimit{10};
 
 // The daemon's reply, or an empty text when it could not be reached or did not
 // answer within kReplyLimit.
-std::string request(const std::string& socketPath, const std::string& bytes)
+std::string request(const std::string &socketPath, const std::string &bytes)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -41,7 +41,7 @@ std::string request(const std::string& socketPath, const std::string& bytes)
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
     std::string reply;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0
         && ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size())) {
         char buffer[256];
         ssize_t got = 0;
@@ -63,13 +63,13 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-int fail(const char* what)
+int fail(const char *what)
 {
     std::fprintf(stderr, "%s\n", what);
     return 1;
 }
 
-int measurePings(const HelperPaths& paths)
+int measurePings(const HelperPaths &paths)
 {
     constexpr int pings = 20'000;
     const auto pingStart = BenchClock::now();
@@ -83,9 +83,10 @@ int measurePings(const HelperPaths& paths)
     return 0;
 }
 
-int measureStarts(const HelperPaths& paths)
+int measureStarts(const HelperPaths &paths)
 {
-    const std::string payload = R"({"type":"vless","tag":"proxy","server":"bench.example","server_port":443,"uuid":"u"})";
+    const std::string payload
+        = R"({"type":"vless","tag":"proxy","server":"bench.example","server_port":443,"uuid":"u"})";
     const std::string start = "START " + std::to_string(payload.size()) + "\n" + payload;
     constexpr int rounds = 200;
     std::vector<double> startToRunning;
@@ -106,7 +107,7 @@ int measureStarts(const HelperPaths& paths)
 
 } // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     std::string singbox = argc > 1 ? argv[1] : "";
 #ifdef FAKE_SINGBOX_PATH
@@ -117,7 +118,8 @@ int main(int argc, char** argv)
     if (!::mkdtemp(folderTemplate))
         return fail("cannot create a scratch folder");
     const std::string root = folderTemplate;
-    const HelperPaths paths{root + "/helper.sock", root, root + "/active.json", root + "/sing-box", root + "/singbox.pid"};
+    const HelperPaths paths{root + "/helper.sock", root, root + "/active.json", root + "/sing-box",
+                            root + "/singbox.pid"};
 
     HelperOptions options;
     options.log = [](std::string_view) {};

@@ -23,7 +23,9 @@ namespace {
 
 QString uuid(int i)
 {
-    return QStringLiteral("%1-5b2f-4a8e-9c61-%2").arg(i, 8, 16, QLatin1Char('0')).arg(i * 7919, 12, 16, QLatin1Char('0'));
+    return QStringLiteral("%1-5b2f-4a8e-9c61-%2")
+        .arg(i, 8, 16, QLatin1Char('0'))
+        .arg(i * 7919, 12, 16, QLatin1Char('0'));
 }
 
 QString link(int i)
@@ -31,51 +33,64 @@ QString link(int i)
     const QString name = QStringLiteral("%F0%9F%87%A9%F0%9F%87%AA%20Node%20") + QString::number(i);
     switch (i % 5) {
     case 0:
-        return QStringLiteral("vless://%1@de%2.example.net:443?security=reality&pbk=Z84J2IelR9ch3k8VtlVhhs5ycBUlXA7wHBWcBrjqnAw"
-                              "&sid=6ba85179e30d4fc2&fp=chrome&sni=www.microsoft.com&type=tcp&flow=xtls-rprx-vision#%3")
-            .arg(uuid(i)).arg(i).arg(name);
+        return QStringLiteral(
+                   "vless://%1@de%2.example.net:443?security=reality&pbk=Z84J2IelR9ch3k8VtlVhhs5ycBUlXA7wHBWcBrjqnAw"
+                   "&sid=6ba85179e30d4fc2&fp=chrome&sni=www.microsoft.com&type=tcp&flow=xtls-rprx-vision#%3")
+            .arg(uuid(i))
+            .arg(i)
+            .arg(name);
     case 1:
-        return QStringLiteral("vless://%1@192.0.2.%2?type=ws&path=%2Fws%3Fed%3D2048&host=front%2.example.com&security=tls"
-                              "&sni=edge.example.com&fp=firefox&alpn=h2%2C%20http%2F1.1#%3")
-            .arg(uuid(i)).arg(i % 250).arg(name);
+        return QStringLiteral(
+                   "vless://%1@192.0.2.%2?type=ws&path=%2Fws%3Fed%3D2048&host=front%2.example.com&security=tls"
+                   "&sni=edge.example.com&fp=firefox&alpn=h2%2C%20http%2F1.1#%3")
+            .arg(uuid(i))
+            .arg(i % 250)
+            .arg(name);
     case 2: {
-        const QByteArray json = QStringLiteral(
-            R"({"v":"2","ps":"VMess %1","add":"vm%1.example.com","port":"443","id":"%2","aid":"0","scy":"auto",)"
-            R"("net":"ws","type":"none","host":"cdn.example.com","path":"/vm?ed=2560","tls":"tls","sni":"vm.example.com"})")
-            .arg(i).arg(uuid(i)).toUtf8();
+        const QByteArray json
+            = QStringLiteral(
+                  R"({"v":"2","ps":"VMess %1","add":"vm%1.example.com","port":"443","id":"%2","aid":"0","scy":"auto",)"
+                  R"("net":"ws","type":"none","host":"cdn.example.com","path":"/vm?ed=2560","tls":"tls","sni":"vm.example.com"})")
+                  .arg(i)
+                  .arg(uuid(i))
+                  .toUtf8();
         return QStringLiteral("vmess://") + QString::fromLatin1(json.toBase64());
     }
     case 3:
-        return QStringLiteral("trojan://pass%1@tr%1.example.org:8443?type=grpc&serviceName=tunnel&sni=tr.example.org#%2")
-            .arg(i).arg(name);
+        return QStringLiteral(
+                   "trojan://pass%1@tr%1.example.org:8443?type=grpc&serviceName=tunnel&sni=tr.example.org#%2")
+            .arg(i)
+            .arg(name);
     default:
         return QStringLiteral("ss://YWVzLTI1Ni1nY206cGFzc3dvcmQ@ss%1.example.com:8388/"
                               "?plugin=obfs-local%3Bobfs%3Dhttp%3Bobfs-host%3Dexample.com#%2")
-            .arg(i).arg(name);
+            .arg(i)
+            .arg(name);
     }
 }
 
 QString xrayEntry(int i)
 {
     return QStringLiteral(
-        R"({"remarks":"Node %1","log":{"loglevel":"warning"},"dns":{"servers":["1.1.1.1",{"address":"8.8.8.8",)"
-        R"("domains":["geosite:google"]}]},"inbounds":[{"tag":"socks","port":10808,"listen":"127.0.0.1",)"
-        R"("protocol":"socks","settings":{"udp":true},"sniffing":{"enabled":true,"destOverride":["http","tls"]}}],)"
-        R"("outbounds":[{"tag":"direct","protocol":"freedom"},{"tag":"proxy","protocol":"vless","settings":{"vnext":)"
-        R"([{"address":"de%1.example.net","port":443,"users":[{"id":"%2","encryption":"none","flow":"xtls-rprx-vision"}]}]},)"
-        R"("streamSettings":{"network":"tcp","security":"reality","realitySettings":{"publicKey":)"
-        R"("Z84J2IelR9ch3k8VtlVhhs5ycBUlXA7wHBWcBrjqnAw","shortId":"6ba85179e30d4fc2","serverName":"www.microsoft.com"}}},)"
-        R"({"tag":"block","protocol":"blackhole"}],"routing":{"domainStrategy":"IPIfNonMatch","rules":[{"type":"field",)"
-        R"("ip":["geoip:private"],"outboundTag":"direct"},{"type":"field","protocol":["bittorrent"],"outboundTag":"block"}]}})")
-        .arg(i).arg(uuid(i));
+               R"({"remarks":"Node %1","log":{"loglevel":"warning"},"dns":{"servers":["1.1.1.1",{"address":"8.8.8.8",)"
+               R"("domains":["geosite:google"]}]},"inbounds":[{"tag":"socks","port":10808,"listen":"127.0.0.1",)"
+               R"("protocol":"socks","settings":{"udp":true},"sniffing":{"enabled":true,"destOverride":["http","tls"]}}],)"
+               R"("outbounds":[{"tag":"direct","protocol":"freedom"},{"tag":"proxy","protocol":"vless","settings":{"vnext":)"
+               R"([{"address":"de%1.example.net","port":443,"users":[{"id":"%2","encryption":"none","flow":"xtls-rprx-vision"}]}]},)"
+               R"("streamSettings":{"network":"tcp","security":"reality","realitySettings":{"publicKey":)"
+               R"("Z84J2IelR9ch3k8VtlVhhs5ycBUlXA7wHBWcBrjqnAw","shortId":"6ba85179e30d4fc2","serverName":"www.microsoft.com"}}},)"
+               R"({"tag":"block","protocol":"blackhole"}],"routing":{"domainStrategy":"IPIfNonMatch","rules":[{"type":"field",)"
+               R"("ip":["geoip:private"],"outboundTag":"direct"},{"type":"field","protocol":["bittorrent"],"outboundTag":"block"}]}})")
+        .arg(i)
+        .arg(uuid(i));
 }
 
 struct Result {
     double parseMs = 0;
-    double convertMs = 0;  // outboundFor
-    double encodeMs = 0;   // compact JSON text, as sent to the daemon
+    double convertMs = 0; // outboundFor
+    double encodeMs = 0;  // compact JSON text, as sent to the daemon
     qsizetype entries = 0;
-    std::size_t bytes = 0;  // compact JSON produced, so nothing is optimised away
+    std::size_t bytes = 0; // compact JSON produced, so nothing is optimised away
 };
 
 // CPU time of this thread: the machine may be shared, and the figure of
@@ -127,9 +142,8 @@ void report(const char *label, const QString &body, int runs)
     std::vector<Result> results;
     for (int run = 0; run < runs; ++run)
         results.push_back(parseAndConvert(body));
-    std::sort(results.begin(), results.end(), [](const Result &a, const Result &b) {
-        return a.parseMs + a.convertMs < b.parseMs + b.convertMs;
-    });
+    std::sort(results.begin(), results.end(),
+              [](const Result &a, const Result &b) { return a.parseMs + a.convertMs < b.parseMs + b.convertMs; });
     double encodeMs = 0;
     std::size_t bytes = 0;
     for (const Result &result : results) {
@@ -141,9 +155,9 @@ void report(const char *label, const QString &body, int runs)
     const double medianTotal = median.parseMs + median.convertMs;
     std::printf("%-34s %6lld entries, %5.2f MB | parse+convert median %6.2f ms (parse %6.2f + convert %6.2f),"
                 " best %6.2f ms | %8.0f entries/s | encoding %5.2f ms more (%zu bytes/run) | peak RSS %ld KiB\n",
-                label, static_cast<long long>(median.entries), body.toUtf8().size() / 1e6, medianTotal,
-                median.parseMs, median.convertMs, best.parseMs + best.convertMs,
-                median.entries / (medianTotal / 1000.0), encodeMs / runs, bytes / results.size(), peakRssKiB());
+                label, static_cast<long long>(median.entries), body.toUtf8().size() / 1e6, medianTotal, median.parseMs,
+                median.convertMs, best.parseMs + best.convertMs, median.entries / (medianTotal / 1000.0),
+                encodeMs / runs, bytes / results.size(), peakRssKiB());
 }
 
 } // namespace

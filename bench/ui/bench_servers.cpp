@@ -59,23 +59,46 @@ double rssMiB()
 QList<VpnProfile> makeServers(int count)
 {
     const char *stems[] = {
-        "🇩🇪 Frankfurt", "Germany Berlin", "Almanya Nürnberg", "🇳🇱 — Amsterdam", "Netherlands Rotterdam",
-        "USA - New York", "ABD Dallas", "United States Seattle", "🇫🇷 Paris", "France Marseille",
-        "Türkiye İstanbul", "Turkey Ankara", "🇯🇵 | Tokyo", "Japan Osaka", "Singapore", "🇨🇦 Toronto",
-        "Canada Montreal", "Poland Warsaw", "Switzerland Zürich", "Finland Helsinki", "Sweden Stockholm",
-        "🇬🇧 London", "United Kingdom Manchester", "Premium Node", "Fast Server",
+        "🇩🇪 Frankfurt",
+        "Germany Berlin",
+        "Almanya Nürnberg",
+        "🇳🇱 — Amsterdam",
+        "Netherlands Rotterdam",
+        "USA - New York",
+        "ABD Dallas",
+        "United States Seattle",
+        "🇫🇷 Paris",
+        "France Marseille",
+        "Türkiye İstanbul",
+        "Turkey Ankara",
+        "🇯🇵 | Tokyo",
+        "Japan Osaka",
+        "Singapore",
+        "🇨🇦 Toronto",
+        "Canada Montreal",
+        "Poland Warsaw",
+        "Switzerland Zürich",
+        "Finland Helsinki",
+        "Sweden Stockholm",
+        "🇬🇧 London",
+        "United Kingdom Manchester",
+        "Premium Node",
+        "Fast Server",
     };
     constexpr int kStems = int(sizeof stems / sizeof *stems);
     QList<VpnProfile> servers;
     servers.reserve(count);
     for (int index = 0; index < count; ++index) {
-        const QString name = QString::fromUtf8(stems[index % kStems]) + QStringLiteral(" %1").arg(index / kStems + 1, 3, 10, QLatin1Char('0'));
-        const QString uri = QStringLiteral("vless://8f0c6f3e-2b1d-4c5a-9e7f-%1@node%2.example.test:443"
-                                           "?security=reality&sni=www.example.com&fp=chrome&pbk=Z84J2IelR9ch3k8VtlVhhs5ycBUlXA7wHBWcBrjqnAw"
-                                           "&sid=6ba85179e30d4fc2&type=tcp&flow=xtls-rprx-vision#")
-                                .arg(index, 12, 10, QLatin1Char('0'))
-                                .arg(index)
-                            + name;
+        const QString name = QString::fromUtf8(stems[index % kStems])
+            + QStringLiteral(" %1").arg(index / kStems + 1, 3, 10, QLatin1Char('0'));
+        const QString uri
+            = QStringLiteral(
+                  "vless://8f0c6f3e-2b1d-4c5a-9e7f-%1@node%2.example.test:443"
+                  "?security=reality&sni=www.example.com&fp=chrome&pbk=Z84J2IelR9ch3k8VtlVhhs5ycBUlXA7wHBWcBrjqnAw"
+                  "&sid=6ba85179e30d4fc2&type=tcp&flow=xtls-rprx-vision#")
+                  .arg(index, 12, 10, QLatin1Char('0'))
+                  .arg(index)
+            + name;
         servers.append(VpnProfile{name, std::nullopt, uri, true});
     }
     return servers;
@@ -160,8 +183,8 @@ int main(int argc, char *argv[])
     std::vector<double> filterOnly;
     // Lower-case on purpose: capitals take the same path through serverQuery.
     const QStringList words{QStringLiteral("germany berlin 1"), QStringLiteral("usa - new york"),
-                            QStringLiteral("japan osaka 00"), QStringLiteral("premium node 19"),
-                            QStringLiteral("İstanbul"), QStringLiteral("zz")};
+                            QStringLiteral("japan osaka 00"),   QStringLiteral("premium node 19"),
+                            QStringLiteral("İstanbul"),         QStringLiteral("zz")};
     std::vector<double> updates;
     std::vector<double> frames;
     // The first character searches every server and usually leaves thousands

@@ -141,8 +141,8 @@ std::optional<pid_t> windowPid(Display *display, Window window)
     unsigned long after = 0;
     unsigned char *data = nullptr;
     std::optional<pid_t> pid;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &count, &after, &data) == Success
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data)
+            == Success
         && data && count == 1 && format == 32)
         pid = pid_t(*reinterpret_cast<unsigned long *>(data));
     if (data)
@@ -178,8 +178,7 @@ bool nextEvent(Display *display, XEvent &event, Clock::time_point deadline)
 void sleepUntil(Display *display, Clock::time_point when)
 {
     XEvent event;
-    while (nextEvent(display, event, when)) {
-    }
+    while (nextEvent(display, event, when)) { }
 }
 
 void stop(pid_t pid)
@@ -262,8 +261,9 @@ Launched launch(Display *display, const std::string &program)
     while (window == None || !painted) {
         if (!nextEvent(display, event, deadline)) {
             stop(pid);
-            fail(program + (window == None ? ": no window titled MorvaVPN mapped within 30 s"
-                                           : ": its window was mapped but never drawn within 30 s"));
+            fail(program
+                 + (window == None ? ": no window titled MorvaVPN mapped within 30 s"
+                                   : ": its window was mapped but never drawn within 30 s"));
         }
         if (event.type == CreateNotify && event.xcreatewindow.parent == DefaultRootWindow(display)) {
             // Reports once (nothing subtracts the damage); freed with the window.
@@ -374,7 +374,7 @@ struct HomeSample {
     double unionMaxPx = 0;
     double windowPx = 0;
     double hiddenPaints = 0;
-    double hiddenTicking = 0;  // 1 when the animation timer still ran at the hidden span's end
+    double hiddenTicking = 0; // 1 when the animation timer still ran at the hidden span's end
     std::string shownWidgets;
 };
 
@@ -451,9 +451,9 @@ int runHome(Display *display, const std::vector<std::string> &programs, int runs
             const HomeSample sample = runHomeOnce(display, programs[which]);
             std::printf("run %d %-9s cpu shown %5.2f %%  hidden %5.2f %%  frames %5.1f/s  paints %5.1f/s  "
                         "area/frame mean %7.0f px max %7.0f px  hidden paints %.0f ticking %.0f\n",
-                        run + 1, which ? "baseline" : "home", sample.shownCpu, sample.hiddenCpu,
-                        sample.framesPerSecond, sample.paintsPerSecond, sample.unionMeanPx, sample.unionMaxPx,
-                        sample.hiddenPaints, sample.hiddenTicking);
+                        run + 1, which ? "baseline" : "home", sample.shownCpu, sample.hiddenCpu, sample.framesPerSecond,
+                        sample.paintsPerSecond, sample.unionMeanPx, sample.unionMaxPx, sample.hiddenPaints,
+                        sample.hiddenTicking);
             if (which == 0)
                 std::printf("      painted widgets (shown span): %s\n", sample.shownWidgets.c_str());
             std::fflush(stdout);
@@ -510,8 +510,7 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-template <typename Field>
-double medianOf(const std::vector<Sample> &samples, Field field)
+template <typename Field> double medianOf(const std::vector<Sample> &samples, Field field)
 {
     std::vector<double> values;
     for (const auto &sample : samples)
@@ -545,7 +544,8 @@ int main(int argc, char *argv[])
             programs.push_back(arg);
     }
     if (programs.size() != 2)
-        fail("usage: bench_ui [--home | --start] [--idle S] [--cold | --as-is] [--runs N] <program> <baseline program>");
+        fail(
+            "usage: bench_ui [--home | --start] [--idle S] [--cold | --as-is] [--runs N] <program> <baseline program>");
 
     if (home && (options.cache != CacheState::Warm || options.idleSeconds > 0))
         fail("--cold, --as-is and --idle apply to start-up runs, not to --home");
@@ -571,8 +571,8 @@ int main(int argc, char *argv[])
                         which ? "baseline" : "program", sample.mapSeconds * 1000, sample.frameSeconds * 1000,
                         sample.rssMiB);
             if (!options.startOnly)
-                std::printf("  cpu splash %5.1f %%  login %5.2f %%  hidden %5.2f %%", sample.splashCpu,
-                            sample.loginCpu, sample.hiddenCpu);
+                std::printf("  cpu splash %5.1f %%  login %5.2f %%  hidden %5.2f %%", sample.splashCpu, sample.loginCpu,
+                            sample.hiddenCpu);
             std::printf("\n");
             std::fflush(stdout);
             results[which].push_back(sample);
@@ -595,8 +595,8 @@ int main(int argc, char *argv[])
         {"CPU, login (10 s)", &Sample::loginCpu, 1, "%", "", true},
         {"CPU, hidden (30 s)", &Sample::hiddenCpu, 1, "%", "program 0.0 %", true},
     };
-    const char *cacheNames[] = {"warm (each after an untimed start)", "cold (page cache dropped before each)",
-                                "as the machine left them"};
+    const char *cacheNames[]
+        = {"warm (each after an untimed start)", "cold (page cache dropped before each)", "as the machine left them"};
     std::printf("\nstarts: %s\n", cacheNames[static_cast<int>(options.cache)]);
     std::printf("\nmedian of %d runs       %12s %12s %8s   target\n", runs, "MorvaVPN", "bare window", "ratio");
     for (const Row &row : rows) {
@@ -607,8 +607,8 @@ int main(int argc, char *argv[])
         char ratio[32] = "-";
         if (baseline > 0)
             std::snprintf(ratio, sizeof ratio, "%.2fx", program / baseline);
-        std::printf("%-24s %9.2f %-3s %8.2f %-3s %8s   %s\n", row.name, program, row.unit, baseline, row.unit,
-                    ratio, row.target);
+        std::printf("%-24s %9.2f %-3s %8.2f %-3s %8s   %s\n", row.name, program, row.unit, baseline, row.unit, ratio,
+                    row.target);
     }
     XCloseDisplay(display);
     return 0;

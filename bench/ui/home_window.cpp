@@ -52,7 +52,7 @@ public:
         QMap<QString, int> widgets;
     };
 
-    explicit PaintCounter(QWidget *window) : m_window(window) {}
+    explicit PaintCounter(QWidget *window) : m_window(window) { }
 
     void begin(const QString &name)
     {
@@ -100,8 +100,8 @@ protected:
         auto *widget = static_cast<QWidget *>(watched);
         if (widget->window() != m_window)
             return false;
-        const QRegion region =
-            static_cast<QPaintEvent *>(event)->region().translated(widget->mapTo(m_window, QPoint(0, 0)));
+        const QRegion region
+            = static_cast<QPaintEvent *>(event)->region().translated(widget->mapTo(m_window, QPoint(0, 0)));
         ++m_span->paints;
         m_span->areaPx += areaOf(region);
         ++m_span->widgets[QString::fromLatin1(widget->metaObject()->className())];

@@ -11,7 +11,8 @@ Command outboundCommand();
 // morvavpn-cli delay [--singbox PATH | --tcp] LINK...
 Command delayCommand();
 
-// morvavpn-cli status | traffic | killswitch (on | off) | connect (LINK | --json FILE) | disconnect, against the installed helper
+// morvavpn-cli status | traffic | killswitch (on | off) | connect (LINK | --json FILE) | disconnect, against the
+// installed helper
 Command statusCommand();
 Command trafficCommand();
 Command killSwitchCommand();

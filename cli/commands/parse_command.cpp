@@ -66,7 +66,8 @@ int runParse(const Command &command, const QStringList &arguments)
     if (const auto status = parseArguments(parser, command, arguments))
         return *status;
     if (!parser.positionalArguments().isEmpty())
-        return usageError(command, QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
+        return usageError(command,
+                          QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
     if (!parser.isSet(bodyOption))
         return usageError(command, QStringLiteral("--body is required"));
     const QString bodyPath = parser.value(bodyOption);

@@ -19,8 +19,7 @@ namespace {
 
 // The value of `task`, or, when it threw, nothing and the failure printed as
 // "error <text>".
-template<typename T>
-std::optional<typename TaskOutcome<T>::Value> runPrintingFailure(QCoro::Task<T> task)
+template <typename T> std::optional<typename TaskOutcome<T>::Value> runPrintingFailure(QCoro::Task<T> task)
 {
     TaskOutcome<T> outcome = waitForOutcome(std::move(task));
     if (outcome.failure)
@@ -51,8 +50,7 @@ std::variant<QString, int> socketOnlyArguments(const Command &command, const QSt
 // comes while an operation is awaited or later, and can wait for it.
 class OutcomeWatcher {
 public:
-    OutcomeWatcher(VpnEngineApi &engine, QList<EngineState> finalStates)
-        : m_finalStates(std::move(finalStates))
+    OutcomeWatcher(VpnEngineApi &engine, QList<EngineState> finalStates) : m_finalStates(std::move(finalStates))
     {
         QObject::connect(&engine, &VpnEngineApi::statusStream, &m_loop, [this](const EngineStatus &record) {
             if (m_outcome || !m_finalStates.contains(record.state))
@@ -159,13 +157,13 @@ int stayConnected(VpnEngineDesktop &engine)
 
     QEventLoop loop;
     EngineState last = EngineState::connected;
-    const QMetaObject::Connection printing =
-        QObject::connect(&engine, &VpnEngineApi::statusStream, &loop, [&last](const EngineStatus &record) {
-            if (record.state == last)
-                return;
-            last = record.state;
-            printOut(stateLine(record));
-        });
+    const QMetaObject::Connection printing
+        = QObject::connect(&engine, &VpnEngineApi::statusStream, &loop, [&last](const EngineStatus &record) {
+              if (record.state == last)
+                  return;
+              last = record.state;
+              printOut(stateLine(record));
+          });
     StopSignals stop;
     QObject::connect(&stop, &StopSignals::requested, &loop, &QEventLoop::quit);
     loop.exec();
@@ -249,7 +247,8 @@ Command killSwitchCommand()
 
 Command connectCommand()
 {
-    return makeCommand(QStringLiteral("connect"), QStringLiteral("(LINK | --json FILE) [--stay] [--killswitch] [--socket PATH]"),
+    return makeCommand(QStringLiteral("connect"),
+                       QStringLiteral("(LINK | --json FILE) [--stay] [--killswitch] [--socket PATH]"),
                        QStringLiteral("Start the tunnel through the helper (installing it when it does not "
                                       "answer) and wait: prints connected, or error and the failure. With "
                                       "--stay, keep it up (restored after sleep and changes of network), print "

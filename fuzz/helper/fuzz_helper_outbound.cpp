@@ -9,9 +9,9 @@
 
 using namespace morva::helper;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const std::string_view payload(reinterpret_cast<const char*>(data), size);
+    const std::string_view payload(reinterpret_cast<const char *>(data), size);
     const OutboundCheck check = checkOutbound(payload);
     if (check.verdict != OutboundVerdict::Accepted)
         return 0;

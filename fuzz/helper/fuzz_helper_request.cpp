@@ -17,7 +17,7 @@ using namespace morva::helper;
 namespace {
 
 // The daemon's scratch folder, removed when the process ends.
-std::string& scratchFolder()
+std::string &scratchFolder()
 {
     static std::string folder;
     return folder;
@@ -29,9 +29,9 @@ void removeScratchFolder()
     std::filesystem::remove_all(scratchFolder(), ignored);
 }
 
-Helper& fuzzedHelper()
+Helper &fuzzedHelper()
 {
-    static Helper* helper = [] {
+    static Helper *helper = [] {
         char folderTemplate[] = "/tmp/fuzz-helper-XXXXXX";
         if (!::mkdtemp(folderTemplate))
             std::abort();
@@ -52,7 +52,7 @@ Helper& fuzzedHelper()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     if (size > 100'000) // stays within the socket buffer, so one write delivers it all
         return 0;

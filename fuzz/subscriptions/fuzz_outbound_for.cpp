@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray payload = morva::SingboxConfigBuilder::toCompactJson(outbound);
     if (payload.size() > morva::helper::kMaxPayloadBytes)
         std::abort();
-    const morva::helper::OutboundCheck check =
-        morva::helper::checkOutbound(std::string_view(payload.constData(), static_cast<std::size_t>(payload.size())));
+    const morva::helper::OutboundCheck check
+        = morva::helper::checkOutbound(std::string_view(payload.constData(), static_cast<std::size_t>(payload.size())));
     if (check.verdict != morva::helper::OutboundVerdict::Accepted)
         std::abort();
     if (nlohmann::json::parse(check.outbound.dump()) != nlohmann::json::parse(payload.toStdString()))

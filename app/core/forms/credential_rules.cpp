@@ -79,7 +79,8 @@ QString languageOrDefault(const QString &languageCode)
 
 QString forgotPasswordAddress(const QString &serviceBaseUrl, const QString &languageCode)
 {
-    return serviceBaseUrl + QLatin1Char('/') + languageOrDefault(languageCode) + QStringLiteral("/auth/forgot-password");
+    return serviceBaseUrl + QLatin1Char('/') + languageOrDefault(languageCode)
+        + QStringLiteral("/auth/forgot-password");
 }
 
 std::optional<QString> referralCodeToSend(bool fieldShown, const QString &text)

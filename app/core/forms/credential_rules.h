@@ -15,8 +15,8 @@ enum class FieldProblem {
     emailMissing,
     emailWithoutAt,
     passwordMissing,
-    passwordTooShort,   // sign-in: fewer than 6 characters
-    passwordTooWeak,    // registration: isPasswordComplex fails
+    passwordTooShort, // sign-in: fewer than 6 characters
+    passwordTooWeak,  // registration: isPasswordComplex fails
     fullNameMissing,
     fullNameTooShort,
 };

@@ -12,7 +12,9 @@ namespace morva {
 class ApiException : public std::exception {
 public:
     ApiException(int statusCode, QString error)
-        : m_statusCode(statusCode), m_error(std::move(error)), m_text(toString().toStdString())
+        : m_statusCode(statusCode)
+        , m_error(std::move(error))
+        , m_text(toString().toStdString())
     {
     }
 

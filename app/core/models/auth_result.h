@@ -9,7 +9,7 @@ namespace morva {
 // The outcome of a sign-in or registration call.
 struct AuthResult {
     bool requires2fa = false;
-    std::optional<Json> user;  // the account object as received
+    std::optional<Json> user; // the account object as received
 };
 
 } // namespace morva

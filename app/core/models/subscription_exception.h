@@ -11,7 +11,7 @@ namespace morva {
 // turn into a message ("http_403", "empty_subscription", ...).
 class SubscriptionException : public std::exception {
 public:
-    explicit SubscriptionException(QString code) : m_code(std::move(code)), m_text(toString().toStdString()) {}
+    explicit SubscriptionException(QString code) : m_code(std::move(code)), m_text(toString().toStdString()) { }
 
     QString code() const { return m_code; }
     QString toString() const { return QStringLiteral("SubscriptionException: ") + m_code; }

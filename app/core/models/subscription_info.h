@@ -12,8 +12,8 @@ struct SubscriptionInfo {
     std::optional<QString> profileTitle;
     std::optional<QString> announce;
     qint64 usedBytes = 0;
-    qint64 totalBytes = 0;  // 0 or less means unlimited
-    std::optional<QDateTime> expiresAt;  // local time
+    qint64 totalBytes = 0;              // 0 or less means unlimited
+    std::optional<QDateTime> expiresAt; // local time
     // The "profile-update-interval" header as sent: hours between refreshes.
     std::optional<QString> updateInterval;
 

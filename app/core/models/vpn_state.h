@@ -18,7 +18,7 @@ struct EngineStatus {
     EngineState state = EngineState::disconnected;
     std::int64_t uploadBytes = 0;
     std::int64_t downloadBytes = 0;
-    QString elapsed = QStringLiteral("00:00:00");  // "HH:MM:SS" since the tunnel came up
+    QString elapsed = QStringLiteral("00:00:00"); // "HH:MM:SS" since the tunnel came up
     // In an error record of an engine that gave up restoring a lost tunnel: why,
     // as one of VpnProvider's error codes ("reconnect_failed_…"). Empty otherwise.
     QString failure;

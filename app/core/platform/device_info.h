@@ -9,9 +9,9 @@ namespace morva {
 
 // What the device tells about itself for the service's device records.
 struct DeviceDetails {
-    QString model;         // e.g. "MacBookPro18,3", or the DMI product name on Linux
-    QString osName;        // "macOS" or "Linux"
-    QString platformName;  // "macos" or "linux"
+    QString model;        // e.g. "MacBookPro18,3", or the DMI product name on Linux
+    QString osName;       // "macOS" or "Linux"
+    QString platformName; // "macos" or "linux"
     int majorVersion = 0;
     int minorVersion = 0;
     int patchVersion = 0;

@@ -17,7 +17,10 @@ const QString kInvalidResponse = QStringLiteral("invalid_response");
 } // namespace
 
 AuthProvider::AuthProvider(ApiService &api, StorageService &storage, DemoAccount demo, QObject *parent)
-    : QObject(parent), m_api(api), m_storage(storage), m_demo(std::move(demo))
+    : QObject(parent)
+    , m_api(api)
+    , m_storage(storage)
+    , m_demo(std::move(demo))
 {
 }
 
@@ -46,8 +49,7 @@ void AuthProvider::_setLoading(bool loading)
 
 bool AuthProvider::_isDemoCredentials(const QString &email, const QString &password) const
 {
-    return m_demo.enabled() && email.trimmed().toLower() == m_demo.email.toLower()
-        && password == m_demo.password;
+    return m_demo.enabled() && email.trimmed().toLower() == m_demo.email.toLower() && password == m_demo.password;
 }
 
 QCoro::Task<void> AuthProvider::_forgetSession()
@@ -238,15 +240,14 @@ QCoro::Task<LoginResult> AuthProvider::login(QString email, QString password, st
     co_return LoginResult::failure;
 }
 
-QCoro::Task<bool> AuthProvider::registerAccount(QString email, QString password, QString fullName,
-                                                QString locale, std::optional<QString> referralCode)
+QCoro::Task<bool> AuthProvider::registerAccount(QString email, QString password, QString fullName, QString locale,
+                                                std::optional<QString> referralCode)
 {
     QPointer<AuthProvider> self(this);
     m_error.reset();
     _setLoading(true);
     try {
-        const AuthResult result =
-            co_await m_api.registerAccount(email, password, fullName, locale, referralCode);
+        const AuthResult result = co_await m_api.registerAccount(email, password, fullName, locale, referralCode);
         if (!self)
             co_return false;
         std::optional<User> user = result.user ? User::fromJson(*result.user) : std::nullopt;

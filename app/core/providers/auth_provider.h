@@ -63,8 +63,7 @@ public:
 
     // Restores the stored session, then confirms it with the service. Never throws.
     QCoro::Task<void> checkAuth();
-    QCoro::Task<LoginResult> login(QString email, QString password,
-                                   std::optional<QString> totpCode = std::nullopt);
+    QCoro::Task<LoginResult> login(QString email, QString password, std::optional<QString> totpCode = std::nullopt);
     // `register` in the service's vocabulary; the word is reserved in C++.
     QCoro::Task<bool> registerAccount(QString email, QString password, QString fullName, QString locale,
                                       std::optional<QString> referralCode = std::nullopt);

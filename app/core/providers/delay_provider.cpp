@@ -29,8 +29,8 @@ void DelayProvider::measure(const QList<VpnProfile> &servers, Trigger trigger)
 {
     if (m_disposed || servers.isEmpty())
         return;
-    const bool recent = m_lastStart
-        && m_lastStart->msecsTo(m_timings.now()) < static_cast<qint64>(m_timings.reopenGap.count());
+    const bool recent
+        = m_lastStart && m_lastStart->msecsTo(m_timings.now()) < static_cast<qint64>(m_timings.reopenGap.count());
     if (trigger == Trigger::screenOpened && recent)
         return;
     if (m_tunnelActive) {
@@ -64,18 +64,17 @@ QCoro::Task<std::optional<VpnProfile>> DelayProvider::fastest(QList<VpnProfile> 
 
     QPointer<DelayProvider> self(this);
     _start(servers);
-    if (!m_run)  // every answer came at once
+    if (!m_run) // every answer came at once
         co_return _freshFastest(servers);
     const std::shared_ptr<bool> stop = m_run->stop;
     m_choosing = true;
     emit changed();
     bool boundPassed = false;
-    const std::unique_ptr<ScheduledCall> bound =
-        m_scheduler.callAfter(m_timings.automaticBound, [self, &boundPassed] {
-            boundPassed = true;
-            if (self)
-                emit self->changed();
-        });
+    const std::unique_ptr<ScheduledCall> bound = m_scheduler.callAfter(m_timings.automaticBound, [self, &boundPassed] {
+        boundPassed = true;
+        if (self)
+            emit self->changed();
+    });
     while (self && !boundPassed && m_run && m_run->stop == stop)
         co_await qCoro(this, &DelayProvider::changed);
     if (!self)
@@ -146,8 +145,7 @@ std::optional<VpnProfile> DelayProvider::_freshFastest(const QList<VpnProfile> &
     int bestDelay = 0;
     for (const VpnProfile &server : servers) {
         const auto it = m_results.constFind(server.name);
-        if (!server.usable || it == m_results.constEnd() || !it->result.milliseconds
-            || it->at.msecsTo(now) > freshMs)
+        if (!server.usable || it == m_results.constEnd() || !it->result.milliseconds || it->at.msecsTo(now) > freshMs)
             continue;
         if (!best || *it->result.milliseconds < bestDelay) {
             best = server;

@@ -41,8 +41,7 @@ class DelayProvider : public QObject {
 public:
     enum class Trigger { screenOpened, refresh };
 
-    DelayProvider(DelayMeasurer &measurer, Scheduler &scheduler, DelayTimings timings = {},
-                  QObject *parent = nullptr);
+    DelayProvider(DelayMeasurer &measurer, Scheduler &scheduler, DelayTimings timings = {}, QObject *parent = nullptr);
     ~DelayProvider() override;
 
     // Measures `servers`: on screenOpened only when the last measurement began

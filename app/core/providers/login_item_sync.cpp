@@ -9,7 +9,9 @@
 namespace morva {
 
 LoginItemSync::LoginItemSync(SettingsProvider &settings, LoginItem &item, QObject *parent)
-    : QObject(parent), m_settings(&settings), m_item(item)
+    : QObject(parent)
+    , m_settings(&settings)
+    , m_item(item)
 {
     connect(&settings, &SettingsProvider::changed, this, &LoginItemSync::_onSettingsChanged);
 }

@@ -95,8 +95,8 @@ void decideExpiry(const SubscriptionInfo &info, const QDateTime &now, const QStr
         return;
     const std::chrono::seconds left(now.secsTo(*info.expiresAt));
     const std::span<const ExpiryMark> marks(kExpiryMarks);
-    const auto first =
-        std::find_if(marks.begin(), marks.end(), [left](const ExpiryMark &mark) { return left <= mark.before; });
+    const auto first
+        = std::find_if(marks.begin(), marks.end(), [left](const ExpiryMark &mark) { return left <= mark.before; });
     if (first != marks.end())
         announceFrom(marks, std::size_t(first - marks.begin()), period, decision);
 }

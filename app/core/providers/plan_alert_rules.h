@@ -13,10 +13,10 @@ namespace morva {
 
 // A warning that the plan is about to run out.
 enum class PlanAlert {
-    traffic80,       // used traffic reached 80 % of the plan's limit
-    traffic95,       // ... 95 %, or more than the limit
-    expiresIn3Days,  // the plan ends within three days
-    expiresIn1Day,   // ... within a day
+    traffic80,      // used traffic reached 80 % of the plan's limit
+    traffic95,      // ... 95 %, or more than the limit
+    expiresIn3Days, // the plan ends within three days
+    expiresIn1Day,  // ... within a day
 };
 
 // What one look at the subscription decides.

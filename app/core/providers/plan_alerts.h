@@ -38,8 +38,8 @@ public:
     // at least this often notices the clock's jump after waking.
     static constexpr std::chrono::milliseconds kDefaultCheckPeriod = std::chrono::minutes(1);
 
-    PlanAlerts(VpnProvider &vpn, SettingsProvider &settings, StorageService &storage, Scheduler &scheduler,
-               Clock now, QObject *parent = nullptr);
+    PlanAlerts(VpnProvider &vpn, SettingsProvider &settings, StorageService &storage, Scheduler &scheduler, Clock now,
+               QObject *parent = nullptr);
     ~PlanAlerts() override;
 
     void setCheckPeriod(std::chrono::milliseconds period) { m_checkPeriod = period; }
@@ -72,7 +72,7 @@ private:
     QStringList m_announced;
     bool m_running = false;
     bool m_loaded = false;
-    int m_run = 0;  // start() calls so far: a read that a stop overtook is dropped
+    int m_run = 0; // start() calls so far: a read that a stop overtook is dropped
 };
 
 } // namespace morva

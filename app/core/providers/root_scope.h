@@ -20,21 +20,19 @@ public:
     RootScope &operator=(const RootScope &) = delete;
     ~RootScope() { tearDown(); }
 
-    template <typename T>
-    void registerFactory(std::function<std::unique_ptr<T>()> factory)
+    template <typename T> void registerFactory(std::function<std::unique_ptr<T>()> factory)
     {
         m_entries.push_back(Entry{std::type_index(typeid(T)),
                                   [factory = std::move(factory)]() -> std::unique_ptr<QObject> { return factory(); },
                                   [](QObject *holder) {
-                                      if constexpr (requires(T &t) { t.dispose(); })
+                                      if constexpr (requires(T & t) { t.dispose(); })
                                           static_cast<T *>(holder)->dispose();
                                   },
                                   nullptr});
     }
 
     // The shared instance of T, built on first lookup. T must be registered.
-    template <typename T>
-    T &get()
+    template <typename T> T &get()
     {
         Entry &entry = find(std::type_index(typeid(T)));
         if (!entry.instance) {
@@ -44,8 +42,7 @@ public:
         return *static_cast<T *>(entry.instance.get());
     }
 
-    template <typename T>
-    bool isBuilt() const
+    template <typename T> bool isBuilt() const
     {
         for (const Entry &entry : m_entries)
             if (entry.type == std::type_index(typeid(T)))
@@ -79,7 +76,7 @@ private:
         qFatal("RootScope: no factory registered for %s", type.name());
     }
 
-    std::deque<Entry> m_entries;  // a deque keeps m_built's pointers valid as entries are added
+    std::deque<Entry> m_entries; // a deque keeps m_built's pointers valid as entries are added
     std::vector<Entry *> m_built;
 };
 

@@ -32,10 +32,10 @@ void requireType(const QString &key, const QVariant &value, Expected expected)
 {
     const bool matches = expected == Expected::text ? isText(value) : isBoolean(value);
     if (!matches)
-        throw SettingValueError(QStringLiteral("setting %1 must be %2")
-                                    .arg(key, expected == Expected::text ? QStringLiteral("text")
-                                                                         : QStringLiteral("a boolean"))
-                                    .toStdString());
+        throw SettingValueError(
+            QStringLiteral("setting %1 must be %2")
+                .arg(key, expected == Expected::text ? QStringLiteral("text") : QStringLiteral("a boolean"))
+                .toStdString());
 }
 
 } // namespace
@@ -52,7 +52,9 @@ std::span<const SettingsProvider::HeldFlag> SettingsProvider::heldFlags()
 }
 
 SettingsProvider::SettingsProvider(StorageService &storage, QLocale systemLocale, QObject *parent)
-    : QObject(parent), m_storage(storage), m_systemLocale(std::move(systemLocale))
+    : QObject(parent)
+    , m_storage(storage)
+    , m_systemLocale(std::move(systemLocale))
 {
 }
 
@@ -94,8 +96,7 @@ QCoro::Task<void> SettingsProvider::load()
             m_languageChosen = false;
         }
 
-        const QVariant theme =
-            co_await m_storage.getSettingOr(setting::kTheme, QString(setting::kDefaultTheme));
+        const QVariant theme = co_await m_storage.getSettingOr(setting::kTheme, QString(setting::kDefaultTheme));
         if (!self)
             co_return;
         m_theme = theme.toString();
@@ -126,8 +127,8 @@ QCoro::Task<void> SettingsProvider::update(Entries entries)
         } else if (key == setting::kTheme) {
             requireType(key, value, Expected::text);
             m_theme = value.toString();
-        } else if (const auto flag = std::ranges::find_if(
-                       heldFlags(), [&key](const HeldFlag &held) { return key == held.key; });
+        } else if (const auto flag
+                   = std::ranges::find_if(heldFlags(), [&key](const HeldFlag &held) { return key == held.key; });
                    flag != heldFlags().end()) {
             requireType(key, value, Expected::boolean);
             this->*flag->member = value.toBool();

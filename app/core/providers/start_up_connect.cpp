@@ -13,7 +13,9 @@ const QString kLastServerKey = QStringLiteral("last_server");
 } // namespace
 
 StartUpConnect::StartUpConnect(VpnProvider &vpn, StorageService &storage, QObject *parent)
-    : QObject(parent), m_vpn(&vpn), m_storage(storage)
+    : QObject(parent)
+    , m_vpn(&vpn)
+    , m_storage(storage)
 {
     connect(&vpn, &VpnProvider::changed, this, &StartUpConnect::_rememberChoice);
 }
@@ -37,7 +39,8 @@ QCoro::Task<> StartUpConnect::signedIn()
     m_done = true;
     QPointer<StartUpConnect> self(this);
     try {
-        const bool wanted = (co_await m_storage.getSettingOr(setting::kAutoConnect, setting::kDefaultAutoConnect)).toBool();
+        const bool wanted
+            = (co_await m_storage.getSettingOr(setting::kAutoConnect, setting::kDefaultAutoConnect)).toBool();
         if (!self || !m_vpn || !wanted)
             co_return;
         const QVariant last = co_await m_storage.getSetting(kLastServerKey);

@@ -25,8 +25,8 @@ std::chrono::hours refreshIntervalFor(const std::optional<QString> &header)
     if (digits.isEmpty() || !std::all_of(digits.cbegin(), digits.cend(), [](char c) { return c >= '0' && c <= '9'; }))
         return kDefaultInterval;
     // A figure too long for any integer is simply very large.
-    const std::int64_t hours = text::parseDecimal(std::string_view(digits.constData(), digits.size()))
-                                   .value_or(kLongestInterval.count());
+    const std::int64_t hours
+        = text::parseDecimal(std::string_view(digits.constData(), digits.size())).value_or(kLongestInterval.count());
     return std::clamp(std::chrono::hours(hours), kShortestInterval, kLongestInterval);
 }
 
@@ -69,8 +69,8 @@ std::optional<QDateTime> SubscriptionRefreshSchedule::dueAt() const
     // A clock set back behind the last load cannot say how old the list is.
     if (!updated || *updated > now)
         return now;
-    const auto interval = refreshIntervalFor(m_vpn->subscriptionInfo() ? m_vpn->subscriptionInfo()->updateInterval
-                                                                        : std::nullopt);
+    const auto interval
+        = refreshIntervalFor(m_vpn->subscriptionInfo() ? m_vpn->subscriptionInfo()->updateInterval : std::nullopt);
     return updated->addSecs(std::chrono::duration_cast<std::chrono::seconds>(interval).count());
 }
 

@@ -31,8 +31,8 @@ struct RefreshScheduleTimings {
     // The first look after start; the screens usually load the list before.
     std::chrono::milliseconds firstCheck = std::chrono::seconds(10);
     // Waits after a failed refresh, one after another; the last repeats.
-    std::vector<std::chrono::milliseconds> backOff = {std::chrono::minutes(1), std::chrono::minutes(5),
-                                                      std::chrono::minutes(15)};
+    std::vector<std::chrono::milliseconds> backOff
+        = {std::chrono::minutes(1), std::chrono::minutes(5), std::chrono::minutes(15)};
 };
 
 // Keeps the server list fresh while the user is signed in: reloads it when
@@ -45,8 +45,8 @@ class SubscriptionRefreshSchedule : public QObject {
 public:
     using Clock = std::function<QDateTime()>;
 
-    SubscriptionRefreshSchedule(VpnProvider &vpn, Scheduler &scheduler, Clock now,
-                                RefreshScheduleTimings timings = {}, QObject *parent = nullptr);
+    SubscriptionRefreshSchedule(VpnProvider &vpn, Scheduler &scheduler, Clock now, RefreshScheduleTimings timings = {},
+                                QObject *parent = nullptr);
     ~SubscriptionRefreshSchedule() override;
 
     // Signed in: looks shortly, then keeps looking. Calling it again does nothing.
@@ -73,8 +73,8 @@ private:
     std::unique_ptr<ScheduledCall> m_check;
     bool m_running = false;
     bool m_refreshing = false;
-    int m_failures = 0;                  // reloads of this schedule that failed in a row
-    std::optional<QDateTime> m_retryAt;  // set while backing off
+    int m_failures = 0;                 // reloads of this schedule that failed in a row
+    std::optional<QDateTime> m_retryAt; // set while backing off
 };
 
 } // namespace morva

@@ -13,7 +13,7 @@ class UrlLauncher : public QObject {
     Q_OBJECT
 
 public:
-    explicit UrlLauncher(UrlOpener *opener, QObject *parent = nullptr) : QObject(parent), m_opener(opener) {}
+    explicit UrlLauncher(UrlOpener *opener, QObject *parent = nullptr) : QObject(parent), m_opener(opener) { }
 
     // False when the address is not valid or no browser took it.
     bool open(const QUrl &url) { return url.isValid() && m_opener != nullptr && m_opener->open(url); }

@@ -11,8 +11,7 @@ namespace {
 
 bool isBusy(VpnState state)
 {
-    return state == VpnState::connecting || state == VpnState::reconnecting
-        || state == VpnState::disconnecting;
+    return state == VpnState::connecting || state == VpnState::reconnecting || state == VpnState::disconnecting;
 }
 
 // While a tunnel carries traffic, a delay test would measure the tunnel. A
@@ -42,8 +41,7 @@ VpnProvider::VpnProvider(ApiService *api, VpnEngineApi *engine, StorageService *
     m_demoTimer.setInterval(m_timings.demoTrafficTick);
     QObject::connect(&m_demoTimer, &QTimer::timeout, this, &VpnProvider::_onDemoTick);
 
-    m_statusSub = QObject::connect(m_engine, &VpnEngineApi::statusStream, this,
-                                   &VpnProvider::_onEngineStatus);
+    m_statusSub = QObject::connect(m_engine, &VpnEngineApi::statusStream, this, &VpnProvider::_onEngineStatus);
 }
 
 VpnProvider::~VpnProvider() = default;
@@ -258,9 +256,7 @@ void VpnProvider::_onEngineStatus(const EngineStatus &record)
         m_downloadBytes = record.downloadBytes;
         m_state = VpnState::connected;
         break;
-    case EngineState::disconnecting:
-        m_state = VpnState::disconnecting;
-        break;
+    case EngineState::disconnecting: m_state = VpnState::disconnecting; break;
     case EngineState::error:
         // An attempt that ends in an error never connected: the user reads "Couldn't
         // connect" (a server that is down, a sing-box that never came up). An engine
@@ -268,8 +264,8 @@ void VpnProvider::_onEngineStatus(const EngineStatus &record)
         if (!record.failure.isEmpty())
             m_errorCode = record.failure;
         else if (!m_errorCode)
-            m_errorCode = m_state == VpnState::connecting ? QStringLiteral("connection_failed")
-                                                          : QStringLiteral("vpn_error");
+            m_errorCode
+                = m_state == VpnState::connecting ? QStringLiteral("connection_failed") : QStringLiteral("vpn_error");
         m_state = VpnState::error;
         break;
     }

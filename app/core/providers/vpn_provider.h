@@ -64,9 +64,8 @@ class VpnProvider : public QObject {
 
 public:
     // `delays` may be null: Automatic then takes the first server.
-    VpnProvider(ApiService *api, VpnEngineApi *engine, StorageService *storage,
-                SubscriptionService *subscriptions, DelayProvider *delays, VpnProviderTimings timings = {},
-                QObject *parent = nullptr);
+    VpnProvider(ApiService *api, VpnEngineApi *engine, StorageService *storage, SubscriptionService *subscriptions,
+                DelayProvider *delays, VpnProviderTimings timings = {}, QObject *parent = nullptr);
     ~VpnProvider() override;
 
     // True when the tunnel request was handed to the engine (demo mode: when
@@ -157,7 +156,7 @@ private:
     QTimer m_demoTimer;
     std::int64_t m_attempt = 0;
     QTimer m_watchdog;
-    std::int64_t m_watchdogAttempt = 0;  // the attempt that started the running watchdog
+    std::int64_t m_watchdogAttempt = 0; // the attempt that started the running watchdog
 };
 
 } // namespace morva

@@ -85,7 +85,7 @@ QCoro::Task<> VpnProvider::loadSubscription()
             m_selected.reset();
             m_automaticAfterLoss = true;
         } else if (!m_automaticAfterLoss) {
-            m_selected = m_profiles.first();  // fetch never gives an empty list
+            m_selected = m_profiles.first(); // fetch never gives an empty list
         }
 
         m_listUpdatedAt = m_timings.now();

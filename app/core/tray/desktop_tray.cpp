@@ -71,9 +71,9 @@ void DesktopTray::_syncToolTip()
 {
     if (!m_tray || !m_vpn || !m_settings)
         return;
-    const QString text = trayToolTip(m_vpn->state(),
-                                     TrayFigures{m_vpn->uploadBytes(), m_vpn->downloadBytes(), m_vpn->errorCode()},
-                                     m_settings->language());
+    const QString text
+        = trayToolTip(m_vpn->state(), TrayFigures{m_vpn->uploadBytes(), m_vpn->downloadBytes(), m_vpn->errorCode()},
+                      m_settings->language());
     // The figures change every second while connected; the tray hears only of a new text.
     if (text == m_lastToolTip)
         return;

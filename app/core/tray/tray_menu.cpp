@@ -37,15 +37,12 @@ constexpr std::array kTrayTexts{
 const char *statusWordKey(VpnState state)
 {
     switch (state) {
-    case VpnState::connected:
-        return "connected";
+    case VpnState::connected: return "connected";
     case VpnState::connecting:
     case VpnState::reconnecting:
-    case VpnState::disconnecting:
-        return "connecting";
+    case VpnState::disconnecting: return "connecting";
     case VpnState::disconnected:
-    case VpnState::error:
-        break;
+    case VpnState::error: break;
     }
     return "disconnected";
 }

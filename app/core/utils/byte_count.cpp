@@ -10,9 +10,8 @@ QString formatBytes(qint64 bytes)
     if (bytes < 1)
         return QStringLiteral("0 B");
 
-    static const std::array<QString, 5> units{QStringLiteral("B"), QStringLiteral("KB"),
-                                              QStringLiteral("MB"), QStringLiteral("GB"),
-                                              QStringLiteral("TB")};
+    static const std::array<QString, 5> units{QStringLiteral("B"), QStringLiteral("KB"), QStringLiteral("MB"),
+                                              QStringLiteral("GB"), QStringLiteral("TB")};
     double value = static_cast<double>(bytes);
     std::size_t unit = 0;
     while (value >= 1024 && unit < units.size() - 1) {

@@ -13,8 +13,7 @@ std::optional<QueryParams> QueryParams::parse(std::string_view query)
         if (!piece.empty()) {
             const std::size_t eq = piece.find('=');
             const std::string_view rawKey = piece.substr(0, eq);
-            const std::string_view rawValue =
-                eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1);
+            const std::string_view rawValue = eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1);
             auto key = percent::decode(rawKey, percent::Plus::asSpace);
             auto value = percent::decode(rawValue, percent::Plus::asSpace);
             if (!key || !value)

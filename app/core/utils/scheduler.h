@@ -19,7 +19,8 @@ class Scheduler {
 public:
     virtual ~Scheduler() = default;
     [[nodiscard]] virtual std::unique_ptr<ScheduledCall> callAfter(std::chrono::milliseconds delay,
-                                                                   std::function<void()> call) = 0;
+                                                                   std::function<void()> call)
+        = 0;
 };
 
 // The event loop's timers.

@@ -12,8 +12,7 @@ namespace morva {
 
 // How a task ended: with its value (std::monostate for a task of void), or
 // with what it threw.
-template<typename T>
-struct TaskOutcome {
+template <typename T> struct TaskOutcome {
     using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 
     std::optional<Value> value;
@@ -34,8 +33,7 @@ struct TaskOutcome {
 
 namespace detail {
 
-template<typename T>
-QCoro::Task<TaskOutcome<T>> catchingOutcome(QCoro::Task<T> task)
+template <typename T> QCoro::Task<TaskOutcome<T>> catchingOutcome(QCoro::Task<T> task)
 {
     TaskOutcome<T> outcome;
     try {
@@ -57,8 +55,7 @@ QCoro::Task<TaskOutcome<T>> catchingOutcome(QCoro::Task<T> task)
 // Runs `task` to its end in a nested event loop, for code outside any
 // coroutine (a command-line tool, a test). QCoro::waitFor alone never
 // returns when the task throws: its loop is quit only after a normal end.
-template<typename T>
-TaskOutcome<T> waitForOutcome(QCoro::Task<T> task)
+template <typename T> TaskOutcome<T> waitForOutcome(QCoro::Task<T> task)
 {
     return QCoro::waitFor(detail::catchingOutcome(std::move(task)));
 }

@@ -9,12 +9,17 @@ bool isTrimmable(char32_t c)
     if (c >= 0x09 && c <= 0x0D)
         return true;
     switch (c) {
-    case 0x20: case 0x85: case 0xA0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-    case 0xFEFF:
-        return true;
-    default:
-        return c >= 0x2000 && c <= 0x200A;
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF: return true;
+    default: return c >= 0x2000 && c <= 0x200A;
     }
 }
 
@@ -47,8 +52,8 @@ std::size_t trimmableAt(std::string_view s, std::size_t pos)
     if ((lead & 0xF0) == 0xE0 && pos + 2 < s.size()) {
         if ((byte(pos + 1) & 0xC0) != 0x80 || (byte(pos + 2) & 0xC0) != 0x80)
             return 0;
-        const char32_t c = (char32_t(lead & 0x0F) << 12) | (char32_t(byte(pos + 1) & 0x3F) << 6)
-                           | (byte(pos + 2) & 0x3F);
+        const char32_t c
+            = (char32_t(lead & 0x0F) << 12) | (char32_t(byte(pos + 1) & 0x3F) << 6) | (byte(pos + 2) & 0x3F);
         return c >= 0x800 && isTrimmable(c) ? 3 : 0;
     }
     return 0;
@@ -91,7 +96,7 @@ std::string withoutSpaces(std::string_view s)
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         const auto byte = static_cast<unsigned char>(s[i]);
-        if (byte > 0x20 && byte < 0x80) {  // the common case: printable ASCII
+        if (byte > 0x20 && byte < 0x80) { // the common case: printable ASCII
             out.push_back(s[i]);
             ++i;
             continue;

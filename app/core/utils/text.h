@@ -28,7 +28,10 @@ std::optional<std::int64_t> parseDecimal(std::string_view text);
 
 std::string asciiLower(std::string_view text);
 
-inline std::string toStd(QStringView text) { return text.toUtf8().toStdString(); }
+inline std::string toStd(QStringView text)
+{
+    return text.toUtf8().toStdString();
+}
 inline QString toQString(std::string_view utf8)
 {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));

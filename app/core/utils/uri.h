@@ -8,14 +8,14 @@ namespace morva {
 
 // The parts of an RFC 3986 URI that share links use.
 struct ParsedUri {
-    std::string scheme;          // lower-cased
+    std::string scheme; // lower-cased
     bool hasAuthority = false;
-    std::string userInfo;        // as written (escapes kept)
-    std::string host;            // escapes decoded, lower-cased, IPv6 brackets removed
-    std::optional<int> port;     // only when the URI names one
-    std::string path;            // as written
-    std::optional<std::string> query;     // as written, without "?"
-    std::optional<std::string> fragment;  // as written, without "#"
+    std::string userInfo;                // as written (escapes kept)
+    std::string host;                    // escapes decoded, lower-cased, IPv6 brackets removed
+    std::optional<int> port;             // only when the URI names one
+    std::string path;                    // as written
+    std::optional<std::string> query;    // as written, without "?"
+    std::optional<std::string> fragment; // as written, without "#"
 };
 
 // Parses `text` by the RFC 3986 grammar: every character must be allowed in

@@ -14,21 +14,21 @@ bool isValid(std::string_view bytes)
         }
         std::size_t length = 0;
         unsigned char low = 0x80;
-        unsigned char high = 0xBF;  // allowed range of the second byte
+        unsigned char high = 0xBF; // allowed range of the second byte
         if (lead >= 0xC2 && lead <= 0xDF) {
             length = 2;
         } else if (lead >= 0xE0 && lead <= 0xEF) {
             length = 3;
             if (lead == 0xE0)
-                low = 0xA0;  // overlong
+                low = 0xA0; // overlong
             else if (lead == 0xED)
-                high = 0x9F;  // surrogates
+                high = 0x9F; // surrogates
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             length = 4;
             if (lead == 0xF0)
-                low = 0x90;  // overlong
+                low = 0x90; // overlong
             else if (lead == 0xF4)
-                high = 0x8F;  // above U+10FFFF
+                high = 0x8F; // above U+10FFFF
         } else {
             return false;
         }

@@ -21,9 +21,7 @@ constexpr qsizetype kMostActionsKept = 64;
 
 } // namespace
 
-DBusNotifier::DBusNotifier(QDBusConnection bus, QObject *parent)
-    : Notifier(parent)
-    , m_bus(std::move(bus))
+DBusNotifier::DBusNotifier(QDBusConnection bus, QObject *parent) : Notifier(parent), m_bus(std::move(bus))
 {
     if (!m_bus.isConnected())
         return;
@@ -32,8 +30,7 @@ DBusNotifier::DBusNotifier(QDBusConnection bus, QObject *parent)
     // instead would miss a service that was replaced since.
     m_bus.connect(QString(), kPath, kService, QStringLiteral("ActionInvoked"), this,
                   SLOT(_onActionInvoked(uint, QString)));
-    m_bus.connect(QString(), kPath, kService, QStringLiteral("NotificationClosed"), this,
-                  SLOT(_onClosed(uint, uint)));
+    m_bus.connect(QString(), kPath, kService, QStringLiteral("NotificationClosed"), this, SLOT(_onClosed(uint, uint)));
 }
 
 QDBusMessage DBusNotifier::_notifyCall(const QString &title, const QString &body, const QStringList &actions) const
@@ -44,8 +41,8 @@ QDBusMessage DBusNotifier::_notifyCall(const QString &title, const QString &body
     // The body is markup to most notification services: server names from a
     // subscription could otherwise bring links and pictures. The summary is
     // plain text by the protocol.
-    call << QStringLiteral("MorvaVPN") << uint(0) << kDesktopEntry << title << body.toHtmlEscaped() << actions
-         << hints << kServerDefaultTimeout;
+    call << QStringLiteral("MorvaVPN") << uint(0) << kDesktopEntry << title << body.toHtmlEscaped() << actions << hints
+         << kServerDefaultTimeout;
     return call;
 }
 

@@ -32,12 +32,12 @@ private:
 
     // A notification with an action, while it is shown.
     struct Shown {
-        QString service;  // the unique bus name of the service that showed it
+        QString service; // the unique bus name of the service that showed it
         QString key;
     };
 
     QDBusConnection m_bus;
-    QHash<uint, Shown> m_shown;  // by the id the service gave it
+    QHash<uint, Shown> m_shown; // by the id the service gave it
 };
 
 } // namespace morva

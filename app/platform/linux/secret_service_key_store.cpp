@@ -117,7 +117,8 @@ QDBusMessage serviceCall(const QString &path, const QString &interface, const QS
 class SecretServiceKeyStore::SessionCloser {
 public:
     SessionCloser(const SecretServiceKeyStore &store, QDBusObjectPath session)
-        : m_store(store), m_session(std::move(session))
+        : m_store(store)
+        , m_session(std::move(session))
     {
     }
     ~SessionCloser() { m_store._closeSession(m_session); }
@@ -130,9 +131,9 @@ private:
 };
 
 struct SecretServiceKeyStore::Operation {
-    Operation(const char *operationName, QString forKey) : name(operationName), key(std::move(forKey)) {}
+    Operation(const char *operationName, QString forKey) : name(operationName), key(std::move(forKey)) { }
 
-    const char *name;  // "read", "write" or "delete"
+    const char *name; // "read", "write" or "delete"
     QString key;
 
     SecureStoreError failure(const QString &reason) const { return SecureStoreError::about(name, key, reason); }
@@ -174,7 +175,9 @@ struct SecretServiceKeyStore::Operation {
 
 SecretServiceKeyStore::SecretServiceKeyStore(QString serviceName, std::chrono::milliseconds timeLimit,
                                              QDBusConnection bus)
-    : m_serviceName(std::move(serviceName)), m_timeLimit(timeLimit), m_bus(std::move(bus))
+    : m_serviceName(std::move(serviceName))
+    , m_timeLimit(timeLimit)
+    , m_bus(std::move(bus))
 {
     registerTypes();
 }
@@ -231,7 +234,7 @@ QDBusMessage SecretServiceKeyStore::_createItem(const QDBusObjectPath &collectio
     };
     const SecretValue secret{session, {}, value.toUtf8(), QStringLiteral("text/plain")};
     QDBusMessage create = serviceCall(collection.path(), kCollectionInterface, QStringLiteral("CreateItem"));
-    create << properties << QVariant::fromValue(secret) << true;  // replaces the key's earlier item
+    create << properties << QVariant::fromValue(secret) << true; // replaces the key's earlier item
     return create;
 }
 
@@ -240,8 +243,8 @@ QCoro::Task<void> SecretServiceKeyStore::remove(QString key)
     const Operation operation("delete", key);
     const QList<QDBusObjectPath> items = co_await _findUnlocked(operation);
     for (const QDBusObjectPath &item : items) {
-        const QDBusMessage reply =
-            co_await _call(operation, serviceCall(item.path(), kItemInterface, QStringLiteral("Delete")));
+        const QDBusMessage reply
+            = co_await _call(operation, serviceCall(item.path(), kItemInterface, QStringLiteral("Delete")));
         const QDBusObjectPath prompt = operation.path(reply, 0);
         if (!isNone(prompt))
             co_await _completePrompt(operation, prompt);
@@ -323,9 +326,9 @@ QCoro::Task<QDBusVariant> SecretServiceKeyStore::_completePrompt(const Operation
 {
     PromptWaiter waiter;
     const QString completed = QStringLiteral("Completed");
-    QDBusConnection bus = m_bus;  // connecting is not a const call
+    QDBusConnection bus = m_bus; // connecting is not a const call
     if (!bus.connect(kService, prompt.path(), kPromptInterface, completed, &waiter,
-                       SLOT(onCompleted(bool, QDBusVariant))))
+                     SLOT(onCompleted(bool, QDBusVariant))))
         throw operation.failure(QStringLiteral("cannot follow the Secret Service's prompt"));
     struct Disconnect {
         QDBusConnection &bus;
@@ -340,11 +343,10 @@ QCoro::Task<QDBusVariant> SecretServiceKeyStore::_completePrompt(const Operation
     } disconnect{bus, prompt, completed, waiter};
 
     QDBusServiceWatcher serviceWatcher(kService, bus, QDBusServiceWatcher::WatchForUnregistration);
-    QObject::connect(&serviceWatcher, &QDBusServiceWatcher::serviceUnregistered, &waiter,
-                     &PromptWaiter::onServiceGone);
+    QObject::connect(&serviceWatcher, &QDBusServiceWatcher::serviceUnregistered, &waiter, &PromptWaiter::onServiceGone);
 
     QDBusMessage show = serviceCall(prompt.path(), kPromptInterface, QStringLiteral("Prompt"));
-    show << QString();  // no parent window to attach the prompt to
+    show << QString(); // no parent window to attach the prompt to
     co_await _call(operation, show);
     // A person may take a while to type a password: the call limit does not
     // apply here.

@@ -6,17 +6,16 @@
 
 namespace morva {
 
-MacSystemAppearance::MacSystemAppearance(QObject *parent)
-    : SystemAppearance(parent)
+MacSystemAppearance::MacSystemAppearance(QObject *parent) : SystemAppearance(parent)
 {
     refresh();
     // The interface style change is announced to all processes; the
     // accessibility options through the workspace.
-    id style = [[NSDistributedNotificationCenter defaultCenter]
-        addObserverForName:@"AppleInterfaceThemeChangedNotification"
-                    object:nil
-                     queue:[NSOperationQueue mainQueue]
-                usingBlock:^(NSNotification *) { refresh(); }];
+    id style =
+        [[NSDistributedNotificationCenter defaultCenter] addObserverForName:@"AppleInterfaceThemeChangedNotification"
+                                                                     object:nil
+                                                                      queue:[NSOperationQueue mainQueue]
+                                                                 usingBlock:^(NSNotification *) { refresh(); }];
     id motion = [[[NSWorkspace sharedWorkspace] notificationCenter]
         addObserverForName:NSWorkspaceAccessibilityDisplayOptionsDidChangeNotification
                     object:nil
@@ -39,9 +38,9 @@ MacSystemAppearance::~MacSystemAppearance()
 void MacSystemAppearance::refresh()
 {
     NSString *style = [[NSUserDefaults standardUserDefaults] stringForKey:@"AppleInterfaceStyle"];
-    const ColorScheme scheme =
-        (style != nil && [style caseInsensitiveCompare:@"Dark"] == NSOrderedSame) ? ColorScheme::Dark
-                                                                                  : ColorScheme::Light;
+    const ColorScheme scheme = (style != nil && [style caseInsensitiveCompare:@"Dark"] == NSOrderedSame)
+        ? ColorScheme::Dark
+        : ColorScheme::Light;
     const bool reduced = [[NSWorkspace sharedWorkspace] accessibilityDisplayShouldReduceMotion];
     if (scheme == m_scheme && reduced == m_reducedMotion)
         return;

@@ -68,7 +68,7 @@ QString JsonPreferencesStore::defaultPath()
         .filePath(QStringLiteral("preferences.json"));
 }
 
-JsonPreferencesStore::JsonPreferencesStore(QString filePath) : m_filePath(std::move(filePath)) {}
+JsonPreferencesStore::JsonPreferencesStore(QString filePath) : m_filePath(std::move(filePath)) { }
 
 void JsonPreferencesStore::open()
 {

@@ -12,8 +12,7 @@ namespace {
 
 // Jobs are owned here rather than deleting themselves, so that a job outlives
 // the `finished` signal the coroutine waits for.
-template<typename JobType>
-std::unique_ptr<JobType> makeJob(const QString &serviceName, const QString &key)
+template <typename JobType> std::unique_ptr<JobType> makeJob(const QString &serviceName, const QString &key)
 {
     auto job = std::make_unique<JobType>(serviceName);
     job->setAutoDelete(false);
@@ -24,7 +23,7 @@ std::unique_ptr<JobType> makeJob(const QString &serviceName, const QString &key)
 // Runs the job and waits at most `limit` for it. A job that did not finish is
 // handed over to itself: the keychain backend still holds a pointer to it and
 // may answer later, so it must not be deleted before it finishes.
-template<typename JobType>
+template <typename JobType>
 QCoro::Task<void> runJob(std::unique_ptr<JobType> &job, const char *operation, std::chrono::milliseconds limit)
 {
     // Started from the event loop, so that a job finishing at once cannot
@@ -42,7 +41,8 @@ QCoro::Task<void> runJob(std::unique_ptr<JobType> &job, const char *operation, s
 } // namespace
 
 KeychainKeyStore::KeychainKeyStore(QString serviceName, std::chrono::milliseconds timeLimit)
-    : m_serviceName(std::move(serviceName)), m_timeLimit(timeLimit)
+    : m_serviceName(std::move(serviceName))
+    , m_timeLimit(timeLimit)
 {
 }
 

@@ -17,8 +17,8 @@ const QString kAppId = QStringLiteral("com.morvavpn.morvavpn");
 QString desktopExecArgument(const QString &argument)
 {
     static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
-    const bool needsQuotes = std::any_of(argument.cbegin(), argument.cend(),
-                                         [](QChar c) { return reserved.contains(c); });
+    const bool needsQuotes
+        = std::any_of(argument.cbegin(), argument.cend(), [](QChar c) { return reserved.contains(c); });
     if (!needsQuotes)
         return argument;
     QString quoted;
@@ -84,7 +84,7 @@ QString launchAgentText(const QString &executable)
         .arg(kAppId, xmlEscaped(executable), QString::fromLatin1(kAutostartArgument));
 }
 
-FileLoginItem::FileLoginItem(QString path, QString text) : m_path(std::move(path)), m_text(std::move(text)) {}
+FileLoginItem::FileLoginItem(QString path, QString text) : m_path(std::move(path)), m_text(std::move(text)) { }
 
 FileLoginItem FileLoginItem::forThisSystem()
 {

@@ -54,7 +54,7 @@ signals:
 class MemoryPreferences final : public PreferencesStore {
 public:
     std::map<QString, QVariant> values;
-    void open() override {}
+    void open() override { }
     std::optional<QVariant> value(const QString &key) const override
     {
         const auto found = values.find(key);
@@ -80,7 +80,8 @@ class FixedDeviceInfo final : public DeviceInfo {
 public:
     QCoro::Task<DeviceDetails> details() override
     {
-        co_return DeviceDetails{QStringLiteral("Test Machine"), QStringLiteral("Linux"), QStringLiteral("linux"), 12, 0, 0};
+        co_return DeviceDetails{
+            QStringLiteral("Test Machine"), QStringLiteral("Linux"), QStringLiteral("linux"), 12, 0, 0};
     }
 };
 

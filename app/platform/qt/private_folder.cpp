@@ -20,7 +20,7 @@ QString systemError(int error)
 
 std::optional<QString> privateFolderProblem(const QString &path)
 {
-    struct stat status {};
+    struct stat status { };
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
         return QStringLiteral("%1: %2").arg(path, systemError(errno));
     if (!S_ISDIR(status.st_mode))

@@ -6,10 +6,7 @@
 
 namespace morva {
 
-QtScreenInfo::QtScreenInfo(QWidget *window)
-    : m_window(window)
-{
-}
+QtScreenInfo::QtScreenInfo(QWidget *window) : m_window(window) { }
 
 std::optional<ScreenDetails> QtScreenInfo::currentScreen() const
 {

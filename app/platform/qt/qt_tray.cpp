@@ -7,11 +7,7 @@
 
 namespace morva {
 
-QtTray::QtTray(QObject *parent)
-    : Tray(parent)
-    , m_menu(std::make_unique<QMenu>())
-{
-}
+QtTray::QtTray(QObject *parent) : Tray(parent), m_menu(std::make_unique<QMenu>()) { }
 
 QSystemTrayIcon *QtTray::icon()
 {
@@ -67,8 +63,9 @@ void QtTray::setContextMenu(const QList<TrayMenuItem> &items)
         action->setEnabled(item.enabled);
         action->setData(item.key);
         // Handled once the menu has closed, not inside its event handling.
-        connect(action, &QAction::triggered, this, [this, key = item.key] { emit menuItemChosen(key); },
-                Qt::QueuedConnection);
+        connect(
+            action, &QAction::triggered, this, [this, key = item.key] { emit menuItemChosen(key); },
+            Qt::QueuedConnection);
         m_menu->addAction(action);
     }
 }

@@ -6,9 +6,7 @@
 
 namespace morva {
 
-QtWindowManager::QtWindowManager(QWidget *window, QObject *parent)
-    : WindowManager(parent)
-    , m_window(window)
+QtWindowManager::QtWindowManager(QWidget *window, QObject *parent) : WindowManager(parent), m_window(window)
 {
     m_window->installEventFilter(this);
 }

@@ -47,9 +47,7 @@ SingleInstance::Location SingleInstance::defaultLocation()
 
 SingleInstance::SingleInstance(Location location, QObject *parent)
     : QObject(parent)
-    , m_location(std::move(location))
-{
-}
+    , m_location(std::move(location)) { }
 
 // Closing the server removes its socket file.
 SingleInstance::~SingleInstance() = default;

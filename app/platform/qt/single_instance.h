@@ -22,7 +22,7 @@ public:
     // Where the socket goes, or why it has nowhere to go.
     struct Location {
         std::optional<QString> socketPath;
-        QString problem;  // set when there is no path
+        QString problem; // set when there is no path
     };
 
     // morvavpn-<uid>.socket in `runtimeFolder` when that is private to the

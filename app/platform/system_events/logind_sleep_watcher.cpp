@@ -2,14 +2,13 @@
 
 namespace morva {
 
-LogindSleepWatcher::LogindSleepWatcher(QDBusConnection bus, QObject *parent)
-    : SleepWatcher(parent)
+LogindSleepWatcher::LogindSleepWatcher(QDBusConnection bus, QObject *parent) : SleepWatcher(parent)
 {
     if (!bus.isConnected())
         return;
     m_listening = bus.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                              QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"),
-                              this, SLOT(_onPrepareForSleep(bool)));
+                              QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
+                              SLOT(_onPrepareForSleep(bool)));
 }
 
 void LogindSleepWatcher::_onPrepareForSleep(bool sleeping)

@@ -25,7 +25,7 @@ constexpr std::size_t kReceiveBuffer = 32 * 1024;
 using Seen = std::map<std::string, NetlinkNetworkWatcher::Known>;
 
 struct Entry {
-    bool added = false;  // a NEW message; DEL otherwise
+    bool added = false; // a NEW message; DEL otherwise
     bool route = false;
     int interfaceIndex = 0;
     std::string key;
@@ -40,13 +40,13 @@ std::string addressText(int family, const void *bytes)
 }
 
 // The attributes of a route or address message, by type.
-template<typename Header>
+template <typename Header>
 std::array<const rtattr *, 32> attributesOf(const nlmsghdr *message, const Header *header, int headerSize)
 {
     std::array<const rtattr *, 32> found{};
     int length = static_cast<int>(message->nlmsg_len) - NLMSG_LENGTH(headerSize);
-    for (auto *attribute = reinterpret_cast<const rtattr *>(reinterpret_cast<const char *>(header)
-                                                             + NLMSG_ALIGN(headerSize));
+    for (auto *attribute
+         = reinterpret_cast<const rtattr *>(reinterpret_cast<const char *>(header) + NLMSG_ALIGN(headerSize));
          RTA_OK(attribute, length); attribute = RTA_NEXT(attribute, length)) {
         if (attribute->rta_type < found.size())
             found[attribute->rta_type] = attribute;
@@ -75,8 +75,8 @@ std::optional<Entry> routeEntry(const nlmsghdr *message)
     std::uint32_t priority = 0;
     if (attributes[RTA_PRIORITY] && RTA_PAYLOAD(attributes[RTA_PRIORITY]) >= sizeof priority)
         std::memcpy(&priority, RTA_DATA(attributes[RTA_PRIORITY]), sizeof priority);
-    const std::string gateway =
-        attributes[RTA_GATEWAY] ? addressText(route->rtm_family, RTA_DATA(attributes[RTA_GATEWAY])) : std::string();
+    const std::string gateway
+        = attributes[RTA_GATEWAY] ? addressText(route->rtm_family, RTA_DATA(attributes[RTA_GATEWAY])) : std::string();
     entry.key = "route " + std::to_string(route->rtm_family) + " via " + gateway + " dev "
         + std::to_string(entry.interfaceIndex) + " metric " + std::to_string(priority);
     return entry;
@@ -145,19 +145,12 @@ void apply(const nlmsghdr *message, Seen &seen)
     std::optional<Entry> entry;
     switch (message->nlmsg_type) {
     case RTM_NEWLINK:
-    case RTM_DELLINK:
-        applyLink(message, seen);
-        return;
+    case RTM_DELLINK: applyLink(message, seen); return;
     case RTM_NEWROUTE:
-    case RTM_DELROUTE:
-        entry = routeEntry(message);
-        break;
+    case RTM_DELROUTE: entry = routeEntry(message); break;
     case RTM_NEWADDR:
-    case RTM_DELADDR:
-        entry = addressEntry(message);
-        break;
-    default:
-        return;
+    case RTM_DELADDR: entry = addressEntry(message); break;
+    default: return;
     }
     if (!entry)
         return;
@@ -228,7 +221,8 @@ void readCurrent(Seen &seen)
     const timeval limit{1, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     std::array<char, kReceiveBuffer> buffer{};
-    for (const std::uint16_t type : {std::uint16_t(RTM_GETLINK), std::uint16_t(RTM_GETADDR), std::uint16_t(RTM_GETROUTE)}) {
+    for (const std::uint16_t type :
+         {std::uint16_t(RTM_GETLINK), std::uint16_t(RTM_GETADDR), std::uint16_t(RTM_GETROUTE)}) {
         struct {
             nlmsghdr header;
             rtgenmsg body;
@@ -253,14 +247,12 @@ void readCurrent(Seen &seen)
 
 } // namespace
 
-NetlinkNetworkWatcher::NetlinkNetworkWatcher(QObject *parent)
-    : NetworkWatcher(parent)
+NetlinkNetworkWatcher::NetlinkNetworkWatcher(QObject *parent) : NetworkWatcher(parent)
 {
     // Subscribed before the dump, so that nothing between the two is missed; a
     // change already in the dump is then only an insert that finds its entry.
-    m_fd = openRouteSocket(RTMGRP_LINK | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE | RTMGRP_IPV4_IFADDR
-                               | RTMGRP_IPV6_IFADDR,
-                           SOCK_NONBLOCK);
+    m_fd = openRouteSocket(
+        RTMGRP_LINK | RTMGRP_IPV4_ROUTE | RTMGRP_IPV6_ROUTE | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR, SOCK_NONBLOCK);
     if (m_fd < 0) {
         qWarning("MorvaVPN: no routing netlink socket (%s); changes of network go unnoticed", std::strerror(errno));
         return;

@@ -41,8 +41,8 @@ bool AnimationTicker::isTicking() const
 
 int AnimationTicker::runningCount() const
 {
-    return int(std::count_if(m_running.begin(), m_running.end(),
-                             [](const QPointer<Animation> &a) { return !a.isNull(); }));
+    return int(
+        std::count_if(m_running.begin(), m_running.end(), [](const QPointer<Animation> &a) { return !a.isNull(); }));
 }
 
 void AnimationTicker::tick()
@@ -85,9 +85,7 @@ void AnimationTicker::attach(Animation *animation)
 
 void AnimationTicker::detach(Animation *animation)
 {
-    std::erase_if(m_running, [animation](const QPointer<Animation> &a) {
-        return a.isNull() || a.data() == animation;
-    });
+    std::erase_if(m_running, [animation](const QPointer<Animation> &a) { return a.isNull() || a.data() == animation; });
     if (m_running.empty())
         m_timer.stop();
 }

@@ -4,10 +4,7 @@
 
 namespace morva {
 
-FadeScaleEffect::FadeScaleEffect(QObject *parent)
-    : QGraphicsEffect(parent)
-{
-}
+FadeScaleEffect::FadeScaleEffect(QObject *parent) : QGraphicsEffect(parent) { }
 
 void FadeScaleEffect::setOpacity(double opacity)
 {

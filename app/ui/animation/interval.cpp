@@ -27,10 +27,7 @@ QEasingCurve easeOutCubic()
 
 } // namespace curves
 
-Interval::Interval(double begin, double end, QEasingCurve curve)
-    : m_begin(begin)
-    , m_end(end)
-    , m_curve(std::move(curve))
+Interval::Interval(double begin, double end, QEasingCurve curve) : m_begin(begin), m_end(end), m_curve(std::move(curve))
 {
 }
 

@@ -17,8 +17,7 @@ constexpr const char *kProperty = "morvaMotion";
 
 } // namespace
 
-Motion::Motion(AnimationTicker *ticker, Scheduler *scheduler, QObject *parent)
-    : QObject(parent)
+Motion::Motion(AnimationTicker *ticker, Scheduler *scheduler, QObject *parent) : QObject(parent)
 {
     if (ticker == nullptr) {
         m_ownTicker = std::make_unique<AnimationTicker>();

@@ -6,9 +6,7 @@
 
 namespace morva {
 
-WidgetActivity::WidgetActivity(QWidget *widget)
-    : QObject(widget)
-    , m_widget(widget)
+WidgetActivity::WidgetActivity(QWidget *widget) : QObject(widget), m_widget(widget)
 {
     widget->installEventFilter(this);
     followWindow();
@@ -34,8 +32,7 @@ bool WidgetActivity::eventFilter(QObject *watched, QEvent *event)
             followWindow();
         refresh();
         break;
-    default:
-        break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -35,7 +35,7 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QWindow> m_handle;
     QMetaObject::Connection m_handleConnection;
-    bool m_handleExposed = false;  // the window system has drawn m_handle at least once
+    bool m_handleExposed = false; // the window system has drawn m_handle at least once
     bool m_active = false;
 };
 

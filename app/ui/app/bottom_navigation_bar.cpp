@@ -47,8 +47,7 @@ void NavigationEntry::paintContent(QPainter &painter, const QRect &)
                      text());
 }
 
-BottomNavigationBar::BottomNavigationBar(QWidget *parent)
-    : QWidget(parent)
+BottomNavigationBar::BottomNavigationBar(QWidget *parent) : QWidget(parent)
 {
     setFixedHeight(kHeight);
     setAccessibleName(QStringLiteral("navigation"));

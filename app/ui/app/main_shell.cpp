@@ -8,9 +8,7 @@
 
 namespace morva {
 
-MainShell::MainShell(QWidget *parent)
-    : QWidget(parent)
-    , m_bar(new BottomNavigationBar(this))
+MainShell::MainShell(QWidget *parent) : QWidget(parent), m_bar(new BottomNavigationBar(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -29,7 +27,7 @@ void MainShell::setScreen(QWidget *screen, const QString &path)
         m_screen->deleteLater();
         m_screen->hide();
     } else {
-        delete layout->takeAt(0);  // the stretch that stands in for the first screen
+        delete layout->takeAt(0); // the stretch that stands in for the first screen
     }
     m_screen = screen;
     screen->setParent(this);

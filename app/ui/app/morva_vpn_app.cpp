@@ -34,8 +34,8 @@ MorvaVPNApp::MorvaVPNApp(RootScope &scope, RootOptions options, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_theme = std::make_unique<ThemeController>(this, m_options.appearance,
-                                                ThemeController::StyleSheet::HoldUntilReleased);
+    m_theme
+        = std::make_unique<ThemeController>(this, m_options.appearance, ThemeController::StyleSheet::HoldUntilReleased);
     m_toolkitTexts = std::make_unique<ToolkitTranslations>();
 
     AuthProvider &auth = m_scope.get<AuthProvider>();

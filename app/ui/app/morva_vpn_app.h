@@ -88,10 +88,10 @@ private:
     std::unique_ptr<ScheduledCall> m_splashTimer;
     bool m_firstFrameAwaited = false;
     bool m_firstFrameShown = false;
-    QPointer<QWindow> m_exposedWindow;  // watched for its first exposure
+    QPointer<QWindow> m_exposedWindow; // watched for its first exposure
     std::unique_ptr<ScheduledCall> m_firstFrameLimit;
     QPointer<QWidget> m_screen;
-    QPointer<QWidget> m_page;  // the screen itself, or the shell around it
+    QPointer<QWidget> m_page; // the screen itself, or the shell around it
     QPointer<MainShell> m_shell;
 };
 

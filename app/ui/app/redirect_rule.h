@@ -6,9 +6,9 @@ namespace morva {
 
 // What the redirect rule reads.
 struct RouteGate {
-    bool initialized = false;    // the stored sign-in has been checked
+    bool initialized = false; // the stored sign-in has been checked
     bool authenticated = false;
-    bool splashDone = false;     // the splash minimum has passed
+    bool splashDone = false; // the splash minimum has passed
 };
 
 // The location a request for `path` ends at: the path itself when it is

@@ -16,7 +16,7 @@ constexpr const char *kRoleProperty = "morvaAccessibleRole";
 // controls say whether they are checked, a button that opens a menu says so.
 class PressableAccessible final : public QAccessibleWidget {
 public:
-    PressableAccessible(PressableButton *button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
+    PressableAccessible(PressableButton *button, QAccessible::Role role) : QAccessibleWidget(button, role) { }
 
     QString text(QAccessible::Text kind) const override
     {

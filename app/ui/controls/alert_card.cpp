@@ -36,8 +36,8 @@ QFont messageFont(const QWidget *widget)
 // high (the font's own line height when 0), the extra space shared above and
 // below the glyphs as ascent and descent share the natural height. Paints it
 // at `topLeft` when a painter is given; returns the height either way.
-qreal paragraph(QPainter *painter, const QString &text, const QFont &font, qreal lineFactor,
-                const QPointF &topLeft, qreal width)
+qreal paragraph(QPainter *painter, const QString &text, const QFont &font, qreal lineFactor, const QPointF &topLeft,
+                qreal width)
 {
     if (text.isEmpty() || width <= 0)
         return 0;
@@ -71,9 +71,10 @@ int paragraphHeight(const QString &text, const QFont &font, qreal lineFactor, in
 
 } // namespace
 
-AlertCard::AlertCard(const QString &title, const QString &message, const QString &buttonLabel,
-                     QWidget *parent)
-    : QWidget(parent), m_title(title), m_message(message)
+AlertCard::AlertCard(const QString &title, const QString &message, const QString &buttonLabel, QWidget *parent)
+    : QWidget(parent)
+    , m_title(title)
+    , m_message(message)
 {
     setAccessibleRole(this, QAccessible::AlertMessage);
     setAccessibleName(title);

@@ -25,8 +25,7 @@ public:
     static constexpr int kMessageToButton = 26;
     static constexpr int kButtonHeight = 50;
 
-    AlertCard(const QString &title, const QString &message, const QString &buttonLabel,
-              QWidget *parent = nullptr);
+    AlertCard(const QString &title, const QString &message, const QString &buttonLabel, QWidget *parent = nullptr);
 
     QString title() const { return m_title; }
     QString message() const { return m_message; }

@@ -4,7 +4,6 @@
 #include "ui/controls/brand_mark.h"
 #include "ui/controls/orbit_painter.h"
 
-
 #include <chrono>
 #include <cmath>
 

@@ -6,8 +6,7 @@
 
 namespace morva {
 
-ModalOverlay *openAppAlert(QWidget *parent, const QString &title, const QString &message,
-                           const QString &buttonLabel)
+ModalOverlay *openAppAlert(QWidget *parent, const QString &title, const QString &message, const QString &buttonLabel)
 {
     if (parent == nullptr)
         return nullptr;

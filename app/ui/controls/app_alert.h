@@ -10,7 +10,6 @@ class QWidget;
 
 namespace morva {
 
-
 // The error alert: an AlertCard in a modal overlay that dims the window and
 // fades and grows in (ease-out cubic over 220 ms; at once when the theme asks
 // for no motion). It closes by the card's button, a click beside the card or
@@ -26,8 +25,7 @@ inline constexpr ModalOverlay::Look kAlertLook{
 
 // Opens the alert over the interface root of `parent`; nothing when `parent`
 // is null.
-ModalOverlay *openAppAlert(QWidget *parent, const QString &title, const QString &message,
-                           const QString &buttonLabel);
+ModalOverlay *openAppAlert(QWidget *parent, const QString &title, const QString &message, const QString &buttonLabel);
 
 // Shows the alert and completes, on the event loop's next turn, once it has
 // closed (also when its window went away first). With a null `parent` it

@@ -16,9 +16,7 @@ constexpr double kGlowAlpha = 0.18;
 
 } // namespace
 
-BrandMark::BrandMark(int size, QWidget *parent)
-    : QWidget(parent)
-    , m_size(std::max(size, 0))
+BrandMark::BrandMark(int size, QWidget *parent) : QWidget(parent), m_size(std::max(size, 0))
 {
     const int side = sideFor(m_size);
     setFixedSize(side, side);

@@ -10,7 +10,9 @@
 namespace morva {
 
 DiamondIcon::DiamondIcon(IconName icon, int size, QWidget *parent)
-    : QWidget(parent), m_icon(icon), m_size(qMax(0, size))
+    : QWidget(parent)
+    , m_icon(icon)
+    , m_size(qMax(0, size))
 {
     // A diamond is a picture, not something to operate.
     setAccessibleRole(this, QAccessible::Graphic);
@@ -91,8 +93,7 @@ void DiamondIcon::paint(QPainter &painter, const QRectF &box, IconName icon, con
 void DiamondIcon::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paint(painter, QRectF(0, 0, m_size, m_size), m_icon, frameColor(), iconColor(), m_strokeWidth,
-          m_iconScale);
+    paint(painter, QRectF(0, 0, m_size, m_size), m_icon, frameColor(), iconColor(), m_strokeWidth, m_iconScale);
 }
 
 } // namespace morva

@@ -35,8 +35,7 @@ public:
 
     // Paints the framed icon centred in `box` (a square).
     static void paint(QPainter &painter, const QRectF &box, IconName icon, const QColor &frame,
-                      const QColor &iconColour, qreal strokeWidth = kStrokeWidth,
-                      qreal iconScale = kIconScale);
+                      const QColor &iconColour, qreal strokeWidth = kStrokeWidth, qreal iconScale = kIconScale);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -8,8 +8,7 @@
 
 namespace morva {
 
-DismissArea::DismissArea(QWidget *parent)
-    : PressableButton(parent)
+DismissArea::DismissArea(QWidget *parent) : PressableButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);

@@ -44,7 +44,7 @@ QRectF iconRect(const QRect &box)
 // theme on every repaint without being rebuilt.
 class IconLineEdit final : public QLineEdit {
 public:
-    IconLineEdit(IconName icon, QWidget *parent) : QLineEdit(parent), m_icon(icon) {}
+    IconLineEdit(IconName icon, QWidget *parent) : QLineEdit(parent), m_icon(icon) { }
 
     // A button kept at the end of the field.
     void setTrailing(QWidget *trailing)
@@ -86,10 +86,7 @@ private:
 // text is hidden, an open one while it shows.
 class VisibilityToggle final : public PressableButton {
 public:
-    explicit VisibilityToggle(QWidget *parent) : PressableButton(parent)
-    {
-        setCheckable(true);
-    }
+    explicit VisibilityToggle(QWidget *parent) : PressableButton(parent) { setCheckable(true); }
 
 protected:
     void paintContent(QPainter &painter, const QRect &) override

@@ -15,7 +15,9 @@ constexpr double kMiddleOpacity = 0.7;
 } // namespace
 
 Hairline::Hairline(int inset, int thickness, QWidget *parent)
-    : QWidget(parent), m_inset(qMax(0, inset)), m_thickness(qMax(1, thickness))
+    : QWidget(parent)
+    , m_inset(qMax(0, inset))
+    , m_thickness(qMax(1, thickness))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(m_thickness);

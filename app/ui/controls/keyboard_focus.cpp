@@ -44,8 +44,8 @@ Q_COREAPP_STARTUP_FUNCTION(installMousePressWatcher)
 
 bool focusCameFromKeyboard(const QWidget *widget, Qt::FocusReason reason)
 {
-    const bool keyboardReason =
-        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    const bool keyboardReason
+        = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
     return keyboardReason && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }
 

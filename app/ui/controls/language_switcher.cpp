@@ -54,7 +54,8 @@ QCoro::Task<void> saveLanguage(SettingsProvider &settings, QString code)
 class LanguageItem final : public PressableButton {
 public:
     LanguageItem(const Language &language, bool current, QWidget *parent)
-        : PressableButton(parent), m_code(language.code)
+        : PressableButton(parent)
+        , m_code(language.code)
     {
         setText(language.name());
         setAccessibleName(language.name());
@@ -75,7 +76,7 @@ public:
 
 protected:
     // Checked state follows the provider, not clicks.
-    void nextCheckState() override {}
+    void nextCheckState() override { }
 
     void paintContent(QPainter &painter, const QRect &) override
     {
@@ -105,7 +106,8 @@ private:
 class LanguageMenu final : public QWidget {
 public:
     LanguageMenu(const QString &current, QWidget *anchor, std::function<void(QString)> chosen)
-        : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint), m_chosen(std::move(chosen))
+        : QWidget(anchor, Qt::Popup | Qt::FramelessWindowHint)
+        , m_chosen(std::move(chosen))
     {
         setAccessibleRole(this, QAccessible::PopupMenu);
         setAttribute(Qt::WA_DeleteOnClose);
@@ -174,17 +176,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override
     {
         switch (event->key()) {
-        case Qt::Key_Escape:
-            close();
-            return;
-        case Qt::Key_Up:
-            moveFocus(-1);
-            return;
-        case Qt::Key_Down:
-            moveFocus(+1);
-            return;
-        default:
-            QWidget::keyPressEvent(event);
+        case Qt::Key_Escape: close(); return;
+        case Qt::Key_Up: moveFocus(-1); return;
+        case Qt::Key_Down: moveFocus(+1); return;
+        default: QWidget::keyPressEvent(event);
         }
     }
 
@@ -222,7 +217,8 @@ private:
 } // namespace
 
 LanguageSwitcher::LanguageSwitcher(SettingsProvider &settings, QWidget *parent)
-    : PressableButton(parent), m_settings(settings)
+    : PressableButton(parent)
+    , m_settings(settings)
 {
     setAccessibleRole(QAccessible::ButtonMenu);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -245,8 +241,8 @@ QWidget *LanguageSwitcher::menu() const
 QSize LanguageSwitcher::sizeHint() const
 {
     const QFontMetricsF metrics(codeFont(this));
-    const qreal content =
-        sizes().globeSize + sizes().globeToCode + metrics.horizontalAdvance(shownCode()) + sizes().arrowSize;
+    const qreal content
+        = sizes().globeSize + sizes().globeToCode + metrics.horizontalAdvance(shownCode()) + sizes().arrowSize;
     const qreal rowHeight = qMax<qreal>(qMax(sizes().globeSize, sizes().arrowSize), metrics.height());
     return {int(std::ceil(2 + 2 * sizes().paddingHorizontal + content)),
             int(std::ceil(2 + 2 * sizes().paddingVertical + rowHeight))};
@@ -286,8 +282,7 @@ void LanguageSwitcher::paintContent(QPainter &painter, const QRect &)
     const qreal middle = height() / 2.0;
     qreal x = 1 + sizes().paddingHorizontal;
     const double globe = sizes().globeSize;
-    paintIcon(painter, IconName::Globe, QRectF(x, middle - globe / 2.0, globe, globe),
-              palette.textSecondary);
+    paintIcon(painter, IconName::Globe, QRectF(x, middle - globe / 2.0, globe, globe), palette.textSecondary);
     x += sizes().globeSize + sizes().globeToCode;
 
     const QFont font = codeFont(this);
@@ -300,8 +295,7 @@ void LanguageSwitcher::paintContent(QPainter &painter, const QRect &)
     x += metrics.horizontalAdvance(code);
 
     const double arrow = sizes().arrowSize;
-    paintIcon(painter, IconName::MenuDown, QRectF(x, middle - arrow / 2.0, arrow, arrow),
-              palette.textMuted);
+    paintIcon(painter, IconName::MenuDown, QRectF(x, middle - arrow / 2.0, arrow, arrow), palette.textMuted);
 }
 
 } // namespace morva

@@ -24,8 +24,7 @@ constexpr double kStreakAlpha = 0.85;
 
 } // namespace
 
-LaunchBeamsPainter::LaunchBeamsPainter(QWidget *parent)
-    : QWidget(parent)
+LaunchBeamsPainter::LaunchBeamsPainter(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }

@@ -23,7 +23,7 @@ namespace morva {
 // Draws the content at the transition's opacity, scaled about its centre.
 class FadeGrowEffect final : public QGraphicsEffect {
 public:
-    FadeGrowEffect(double startScale, QObject *parent) : QGraphicsEffect(parent), m_startScale(startScale) {}
+    FadeGrowEffect(double startScale, QObject *parent) : QGraphicsEffect(parent), m_startScale(startScale) { }
 
     void setProgress(double eased)
     {
@@ -63,7 +63,10 @@ private:
 };
 
 ModalOverlay::ModalOverlay(QWidget *parent, const Look &look)
-    : QWidget(overlayHost(parent)), m_look(look), m_host(parentWidget()), m_instant(look.transition.count() <= 0)
+    : QWidget(overlayHost(parent))
+    , m_look(look)
+    , m_host(parentWidget())
+    , m_instant(look.transition.count() <= 0)
 {
     setAttribute(Qt::WA_NoSystemBackground);
     hide();
@@ -134,8 +137,8 @@ void ModalOverlay::close(Answer answer)
 void ModalOverlay::runTransition(double from, double to)
 {
     delete m_transition;
-    const auto duration = std::chrono::milliseconds(
-        std::lround(std::abs(to - from) * double(m_look.transition.count())));
+    const auto duration
+        = std::chrono::milliseconds(std::lround(std::abs(to - from) * double(m_look.transition.count())));
     m_transition = new Animation(duration, Animation::Repeat::Once, this);
     connect(m_transition, &Animation::valueChanged, this,
             [this, from, to](double value) { setPosition(from + (to - from) * value); });
@@ -161,8 +164,8 @@ void ModalOverlay::placeContent()
     if (m_content == nullptr)
         return;
     const int width = qMax(0, qMin(m_look.maxContentWidth, this->width() - 2 * m_look.horizontalMargin));
-    const int height = m_content->hasHeightForWidth() ? m_content->heightForWidth(width)
-                                                       : m_content->sizeHint().height();
+    const int height
+        = m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
     m_content->setGeometry((this->width() - width) / 2, qMax(0, (this->height() - height) / 2), width, height);
 }
 
@@ -213,16 +216,13 @@ void ModalOverlay::resizeEvent(QResizeEvent *)
 void ModalOverlay::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_Escape:
-        close(std::nullopt);
-        break;
+    case Qt::Key_Escape: close(std::nullopt); break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (!m_closing && m_enterButton)
             m_enterButton->click();
         break;
-    default:
-        break;
+    default: break;
     }
     // Nothing typed while the overlay is up reaches the window behind it.
     event->accept();
@@ -249,7 +249,7 @@ namespace {
 
 class OverlayAnswer {
 public:
-    explicit OverlayAnswer(ModalOverlay *overlay) : m_overlay(overlay) {}
+    explicit OverlayAnswer(ModalOverlay *overlay) : m_overlay(overlay) { }
 
     bool await_ready() const noexcept { return m_overlay.isNull(); }
 
@@ -262,11 +262,10 @@ public:
             QTimer::singleShot(0, [waiting] { waiting.resume(); });
             return;
         }
-        QObject::connect(m_overlay, &ModalOverlay::answered, m_overlay,
-                         [this, waiting](ModalOverlay::Answer answer) {
-                             m_answer = answer;
-                             QTimer::singleShot(0, [waiting] { waiting.resume(); });
-                         });
+        QObject::connect(m_overlay, &ModalOverlay::answered, m_overlay, [this, waiting](ModalOverlay::Answer answer) {
+            m_answer = answer;
+            QTimer::singleShot(0, [waiting] { waiting.resume(); });
+        });
     }
 
     ModalOverlay::Answer await_resume() const noexcept { return m_answer; }

@@ -56,8 +56,7 @@ private:
 
 } // namespace
 
-MorvaAppBar::MorvaAppBar(const QString &title, const QList<QWidget *> &actions, QWidget *parent)
-    : QWidget(parent)
+MorvaAppBar::MorvaAppBar(const QString &title, const QList<QWidget *> &actions, QWidget *parent) : QWidget(parent)
 {
     setAccessibleRole(this, QAccessible::ToolBar);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -144,8 +143,7 @@ bool MorvaAppBar::event(QEvent *event)
 void MorvaAppBar::placeChildren()
 {
     const QSize logo = m_logo->sizeHint();
-    m_logo->setGeometry((width() - logo.width()) / 2, (height() - logo.height()) / 2, logo.width(),
-                        logo.height());
+    m_logo->setGeometry((width() - logo.width()) / 2, (height() - logo.height()) / 2, logo.width(), logo.height());
 
     // The last action stands at the trailing edge, the others before it in order.
     const QList<QWidget *> present = actions();

@@ -20,8 +20,7 @@ public:
     static inline const QString kLogoPath = QStringLiteral(":/assets/images/morva-logo-full.png");
 
     // `title` is not drawn: it names the logo for assistive technology.
-    explicit MorvaAppBar(const QString &title, const QList<QWidget *> &actions = {},
-                         QWidget *parent = nullptr);
+    explicit MorvaAppBar(const QString &title, const QList<QWidget *> &actions = {}, QWidget *parent = nullptr);
 
     QString title() const;
     void setTitle(const QString &title);

@@ -22,9 +22,9 @@ NoticeBar *NoticeBar::show(QWidget *host, const QString &text, std::optional<QCo
 
 NoticeBar::NoticeBar(QWidget *host, const QString &text, std::optional<QColor> background)
     : QWidget(host)
-    , m_label(new ThemedLabel(TextRole::BodyMedium, [](const QWidget *label) {
-        return appTheme(label)->components().noticeBar.text;
-    }, this))
+    , m_label(new ThemedLabel(
+          TextRole::BodyMedium, [](const QWidget *label) { return appTheme(label)->components().noticeBar.text; },
+          this))
     , m_background(background)
 {
     setObjectName(QStringLiteral("noticeBar"));

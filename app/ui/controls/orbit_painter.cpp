@@ -71,8 +71,8 @@ QConicalGradient arcGradient(const QPointF &centre, double theta)
 struct Placement {
     QPointF centre;
     double radius;
-    double theta;  // where the arc starts; angles grow clockwise on screen
-    double phi;    // where the inner dot is
+    double theta; // where the arc starts; angles grow clockwise on screen
+    double phi;   // where the inner dot is
 
     Placement(const QSizeF &size, double progress)
         : centre(size.width() / 2.0, size.width() / 2.0)
@@ -130,8 +130,7 @@ void paintMovingParts(QPainter &painter, const Placement &at)
 
 } // namespace
 
-OrbitPainter::OrbitPainter(QWidget *parent)
-    : QWidget(parent)
+OrbitPainter::OrbitPainter(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }

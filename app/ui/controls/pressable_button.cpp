@@ -55,14 +55,9 @@ bool PressableButton::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::HoverEnter:
-    case QEvent::HoverMove:
-        setHovered(hitButton(static_cast<QHoverEvent *>(event)->position().toPoint()));
-        break;
-    case QEvent::HoverLeave:
-        setHovered(false);
-        break;
-    default:
-        break;
+    case QEvent::HoverMove: setHovered(hitButton(static_cast<QHoverEvent *>(event)->position().toPoint())); break;
+    case QEvent::HoverLeave: setHovered(false); break;
+    default: break;
     }
     return QAbstractButton::event(event);
 }

@@ -14,8 +14,7 @@ namespace {
 // the bar lies over the column's side margin.
 class ColumnScrollArea final : public QScrollArea {
 public:
-    explicit ColumnScrollArea(QWidget *parent)
-        : QScrollArea(parent)
+    explicit ColumnScrollArea(QWidget *parent) : QScrollArea(parent)
     {
         auto *bar = new SlimScrollBar(this);
         setVerticalScrollBar(bar);

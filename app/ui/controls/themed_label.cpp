@@ -7,7 +7,8 @@
 namespace morva {
 
 ThemedLabel::ThemedLabel(TextRole fontRole, Colour colour, QWidget *parent)
-    : QLabel(parent), m_colour(std::move(colour))
+    : QLabel(parent)
+    , m_colour(std::move(colour))
 {
     // The screens' roles keep their font in both themes; only colours follow a change.
     setFont(appTheme(parent)->font(fontRole));

@@ -15,8 +15,7 @@ QString formatDuration(std::chrono::microseconds duration)
     const auto twoDigits = [](qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
     if (hours < 1)
         return twoDigits(minutes) + QLatin1Char(':') + twoDigits(seconds);
-    return QString::number(hours) + QLatin1Char(':') + twoDigits(minutes) + QLatin1Char(':')
-        + twoDigits(seconds);
+    return QString::number(hours) + QLatin1Char(':') + twoDigits(minutes) + QLatin1Char(':') + twoDigits(seconds);
 }
 
 } // namespace morva

@@ -26,8 +26,7 @@ const std::array kCountries{
     CountryKeywords{"US", {u"abd", u"amerika", u"united states", u"usa", u"сша"}},
     CountryKeywords{"NL", {u"hollanda", u"netherlands", u"нидерланды"}},
     CountryKeywords{"TR", {u"türkiye", u"turkiye", u"turkey", u"турция"}},
-    CountryKeywords{"GB", {u"i\u0307ngiltere", u"ingiltere", u"united kingdom", u"britain",
-                           u"великобритания"}},
+    CountryKeywords{"GB", {u"i\u0307ngiltere", u"ingiltere", u"united kingdom", u"britain", u"великобритания"}},
     CountryKeywords{"FR", {u"fransa", u"france", u"франция"}},
     CountryKeywords{"JP", {u"japonya", u"japan", u"япония"}},
     CountryKeywords{"SG", {u"singapur", u"singapore", u"сингапур"}},
@@ -42,8 +41,7 @@ const std::array kCountries{
 // The code point of the surrogate pair at `index`, or 0 when none starts there.
 char32_t astralCodePointAt(QStringView text, qsizetype index)
 {
-    if (index + 1 >= text.size() || !text[index].isHighSurrogate()
-        || !text[index + 1].isLowSurrogate())
+    if (index + 1 >= text.size() || !text[index].isHighSurrogate() || !text[index + 1].isLowSurrogate())
         return 0;
     return QChar::surrogateToUcs4(text[index], text[index + 1]);
 }
@@ -53,16 +51,14 @@ char32_t astralCodePointAt(QStringView text, qsizetype index)
 // surrogate pair followed by another: four UTF-16 units.
 std::optional<QString> leadingFlag(const QString &text)
 {
-    if (!isRegionalIndicator(astralCodePointAt(text, 0))
-        || !isRegionalIndicator(astralCodePointAt(text, 2)))
+    if (!isRegionalIndicator(astralCodePointAt(text, 0)) || !isRegionalIndicator(astralCodePointAt(text, 2)))
         return std::nullopt;
     return text.first(4);
 }
 
 bool isLabelSeparator(QChar c)
 {
-    return c.isSpace() || c == u'-' || c == u'\u2013' || c == u'\u2014' || c == u'\u00B7'
-        || c == u'|' || c == u',';
+    return c.isSpace() || c == u'-' || c == u'\u2013' || c == u'\u2014' || c == u'\u00B7' || c == u'|' || c == u',';
 }
 
 } // namespace

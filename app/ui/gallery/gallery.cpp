@@ -85,7 +85,7 @@ QString renderGalleryScreen(const GalleryRequest &request)
     if (request.screen == u"splash")
         settleMs = request.state == u"entrance" ? 650 : 1500;
     else if (request.screen == u"login" || request.screen == u"register")
-        settleMs = 900;  // after their 800 ms fade-in
+        settleMs = 900; // after their 800 ms fade-in
     settle(app, settleMs);
     if (scripted) {
         GalleryStage stage{root, app};

@@ -6,10 +6,10 @@ namespace morva {
 
 // One picture of one location, as a person would see it in the window.
 struct GalleryRequest {
-    QString screen;        // a location's path without the slash: "splash", "login", "home", …
+    QString screen; // a location's path without the slash: "splash", "login", "home", …
     QString language = QStringLiteral("en");
     QString theme = QStringLiteral("dark");
-    QString state;         // a scripted state, where a screen has several
+    QString state; // a scripted state, where a screen has several
     QString outputFile;
 };
 

@@ -39,7 +39,7 @@ public:
     {
         connectRequests.append(profile);
         co_await QCoro::sleepFor(connectDelay);
-        EngineFailure failure = connectFailure;  // a copy: co_return would move from the member
+        EngineFailure failure = connectFailure; // a copy: co_return would move from the member
         co_return failure;
     }
 

@@ -16,18 +16,12 @@ namespace {
 QList<VpnProfile> sampleServers()
 {
     const char *names[] = {
-        "🇩🇪 Frankfurt",
-        "🇳🇱 — Amsterdam",
-        "Germany 2",
-        "Almanya, Berlin",
-        "USA - New York",
-        "Türkiye, İstanbul",
-        "🇯🇵 | Tokyo",
-        "Japan Osaka",
-        "🇧🇷 São Paulo",
-        "Finland Helsinki — Ultra Low Latency Streaming and Gaming Node 01",
-        "Premium Node 7",
-        "Server",
+        "🇩🇪 Frankfurt",   "🇳🇱 — Amsterdam",
+        "Germany 2",      "Almanya, Berlin",
+        "USA - New York", "Türkiye, İstanbul",
+        "🇯🇵 | Tokyo",     "Japan Osaka",
+        "🇧🇷 São Paulo",   "Finland Helsinki — Ultra Low Latency Streaming and Gaming Node 01",
+        "Premium Node 7", "Server",
     };
     QList<VpnProfile> servers;
     for (const char *name : names) {
@@ -134,7 +128,9 @@ std::vector<GalleryState> serversGalleryStates()
          }},
         {QStringLiteral("delays-tcp"), [](GalleryStage &stage) { showDelays(stage, DelayKind::tcp, kEveryBand); }},
         {QStringLiteral("delays-measuring"),
-         [](GalleryStage &stage) { showDelays(stage, DelayKind::http, {42, std::nullopt, 260, 430}, true); }},
+         [](GalleryStage &stage) {
+             showDelays(stage, DelayKind::http, {42, std::nullopt, 260, 430}, true);
+         }},
         {QStringLiteral("delays-waiting"),
          [](GalleryStage &stage) {
              VpnPreview preview = showDelays(stage, DelayKind::http, kEveryBand);

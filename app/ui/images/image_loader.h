@@ -24,7 +24,7 @@ class ImageLoader : public QObject {
     Q_OBJECT
 public:
     struct Options {
-        QString cacheFolder;  // none: no disk cache
+        QString cacheFolder; // none: no disk cache
         std::chrono::milliseconds timeLimit{15'000};
         qint64 maxBytes = 8 * 1024 * 1024;
         // Pictures larger than this many pixels are refused before decoding.

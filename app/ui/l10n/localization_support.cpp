@@ -16,9 +16,9 @@ const AppLocalizationsTr kTurkish;
 
 const AppLocalizations *catalogueFor(const QString &languageCode)
 {
-    for (const AppLocalizations *catalogue : {static_cast<const AppLocalizations *>(&kEnglish),
-                                              static_cast<const AppLocalizations *>(&kRussian),
-                                              static_cast<const AppLocalizations *>(&kTurkish)}) {
+    for (const AppLocalizations *catalogue :
+         {static_cast<const AppLocalizations *>(&kEnglish), static_cast<const AppLocalizations *>(&kRussian),
+          static_cast<const AppLocalizations *>(&kTurkish)}) {
         if (catalogue->languageCode() == languageCode)
             return catalogue;
     }

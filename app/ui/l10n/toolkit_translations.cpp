@@ -18,10 +18,7 @@ bool hasToolkitTranslations(const QString &languageCode)
 
 } // namespace
 
-ToolkitTranslations::ToolkitTranslations(QString directory)
-    : m_directory(std::move(directory))
-{
-}
+ToolkitTranslations::ToolkitTranslations(QString directory) : m_directory(std::move(directory)) { }
 
 ToolkitTranslations::~ToolkitTranslations()
 {

@@ -14,10 +14,8 @@ ConnectionNotice connectionNoticeFor(VpnState before, VpnState after, bool hasEr
     if (before == after)
         return ConnectionNotice::none;
     switch (after) {
-    case VpnState::connected:
-        return ConnectionNotice::connected;
-    case VpnState::error:
-        return ConnectionNotice::failed;
+    case VpnState::connected: return ConnectionNotice::connected;
+    case VpnState::error: return ConnectionNotice::failed;
     case VpnState::disconnected:
         if (before == VpnState::connected)
             return ConnectionNotice::disconnected;
@@ -26,14 +24,13 @@ ConnectionNotice connectionNoticeFor(VpnState before, VpnState after, bool hasEr
         return ConnectionNotice::none;
     case VpnState::connecting:
     case VpnState::reconnecting:
-    case VpnState::disconnecting:
-        break;
+    case VpnState::disconnecting: break;
     }
     return ConnectionNotice::none;
 }
 
-ConnectionNotifications::ConnectionNotifications(VpnProvider &vpn, SettingsProvider &settings,
-                                                 Notifier &notifier, QObject *parent)
+ConnectionNotifications::ConnectionNotifications(VpnProvider &vpn, SettingsProvider &settings, Notifier &notifier,
+                                                 QObject *parent)
     : QObject(parent)
     , m_vpn(&vpn)
     , m_settings(&settings)
@@ -53,15 +50,15 @@ void ConnectionNotifications::_onVpnChanged()
     if (notice == ConnectionNotice::none || !m_settings->notifications() || m_vpn->demoMode())
         return;
 
-    const AppLocalizations &texts =
-        appLocalizationsOrEnglish(SettingsProvider::resolveSupportedLanguage(m_settings->language()));
+    const AppLocalizations &texts
+        = appLocalizationsOrEnglish(SettingsProvider::resolveSupportedLanguage(m_settings->language()));
     switch (notice) {
     case ConnectionNotice::connected: {
         // Without a choice the first server was the one connected.
         const QList<VpnProfile> profiles = m_vpn->profiles();
-        const QString server = m_vpn->selected()      ? m_vpn->selected()->name
-                               : !profiles.isEmpty() ? profiles.first().name
-                                                     : QString();
+        const QString server = m_vpn->selected() ? m_vpn->selected()->name
+            : !profiles.isEmpty()                ? profiles.first().name
+                                                 : QString();
         m_notifier->notify(texts.notificationConnectedTitle(), texts.notificationConnectedBody(server));
         break;
     }
@@ -69,10 +66,10 @@ void ConnectionNotifications::_onVpnChanged()
         m_notifier->notify(texts.notificationDisconnectedTitle(), texts.notificationDisconnectedBody());
         break;
     case ConnectionNotice::failed:
-        m_notifier->notify(texts.notificationErrorTitle(), vpnErrorMessage(texts, m_vpn->errorCode().value_or(QString())));
+        m_notifier->notify(texts.notificationErrorTitle(),
+                           vpnErrorMessage(texts, m_vpn->errorCode().value_or(QString())));
         break;
-    case ConnectionNotice::none:
-        break;
+    case ConnectionNotice::none: break;
     }
 }
 

@@ -14,9 +14,9 @@ class VpnProvider;
 // What a change of the connection state tells the user.
 enum class ConnectionNotice {
     none,
-    connected,     // the tunnel came up
-    disconnected,  // the tunnel went down without the user asking
-    failed,        // a connection attempt (or the tunnel) ended in an error
+    connected,    // the tunnel came up
+    disconnected, // the tunnel went down without the user asking
+    failed,       // a connection attempt (or the tunnel) ended in an error
 };
 
 // A user's disconnect passes through `disconnecting` and is announced by

@@ -17,20 +17,16 @@ const QString PlanAlertNotifications::kRenewAction = QStringLiteral("renew-plan"
 
 PlanAlertText planAlertText(PlanAlert alert, const SubscriptionInfo &info, const AppLocalizations &texts)
 {
-    const QString trafficBody =
-        texts.planAlertTrafficBody(formatBytes(info.usedBytes), formatBytes(info.totalBytes));
+    const QString trafficBody = texts.planAlertTrafficBody(formatBytes(info.usedBytes), formatBytes(info.totalBytes));
     const QString expiryBody = texts.planAlertExpiryBody(info.expiresAt ? formatDate(*info.expiresAt) : QString());
     switch (alert) {
-    case PlanAlert::traffic80:
-        return {texts.planAlertTrafficTitle(QStringLiteral("80")), trafficBody};
+    case PlanAlert::traffic80: return {texts.planAlertTrafficTitle(QStringLiteral("80")), trafficBody};
     case PlanAlert::traffic95:
         if (info.usedBytes >= info.totalBytes)
             return {texts.planAlertTrafficUsedUpTitle(), trafficBody};
         return {texts.planAlertTrafficTitle(QStringLiteral("95")), trafficBody};
-    case PlanAlert::expiresIn3Days:
-        return {texts.planAlertExpiresIn3DaysTitle(), expiryBody};
-    case PlanAlert::expiresIn1Day:
-        return {texts.planAlertExpiresIn1DayTitle(), expiryBody};
+    case PlanAlert::expiresIn3Days: return {texts.planAlertExpiresIn3DaysTitle(), expiryBody};
+    case PlanAlert::expiresIn1Day: return {texts.planAlertExpiresIn1DayTitle(), expiryBody};
     }
     return {};
 }
@@ -51,8 +47,8 @@ void PlanAlertNotifications::_show(PlanAlert alert, const SubscriptionInfo &info
 {
     if (!m_settings || !m_notifier)
         return;
-    const AppLocalizations &texts =
-        appLocalizationsOrEnglish(SettingsProvider::resolveSupportedLanguage(m_settings->language()));
+    const AppLocalizations &texts
+        = appLocalizationsOrEnglish(SettingsProvider::resolveSupportedLanguage(m_settings->language()));
     const PlanAlertText text = planAlertText(alert, info, texts);
     m_notifier->notifyWithAction(text.title, text.body, NotificationAction{kRenewAction, texts.planAlertRenew()});
 }

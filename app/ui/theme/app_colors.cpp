@@ -7,8 +7,8 @@ namespace {
 QColor mix(const QColor &from, const QColor &to, double t)
 {
     const auto channel = [t](int a, int b) { return qBound(0, qRound(a + (b - a) * t), 255); };
-    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
-                  channel(from.blue(), to.blue()), channel(from.alpha(), to.alpha()));
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue()),
+                  channel(from.alpha(), to.alpha()));
 }
 
 } // namespace
@@ -34,9 +34,12 @@ AppColors AppColors::lerp(const AppColors *other, double t) const
         return *this;
     if (t >= 1.0)
         return *other;
-    return AppColors{mix(surface, other->surface, t),         mix(surfaceAlt, other->surfaceAlt, t),
-                     mix(border, other->border, t),           mix(textPrimary, other->textPrimary, t),
-                     mix(textSecondary, other->textSecondary, t), mix(textMuted, other->textMuted, t)};
+    return AppColors{mix(surface, other->surface, t),
+                     mix(surfaceAlt, other->surfaceAlt, t),
+                     mix(border, other->border, t),
+                     mix(textPrimary, other->textPrimary, t),
+                     mix(textSecondary, other->textSecondary, t),
+                     mix(textMuted, other->textMuted, t)};
 }
 
 } // namespace morva

@@ -17,48 +17,48 @@ struct TextRoleMetrics {
 };
 
 constexpr std::array<TextRoleMetrics, kTextRoleCount> kTextRoles{{
-    {34, 700, -0.8},  // display large
-    {28, 700, -0.5},  // display medium
-    {24, 600, -0.3},  // headline large
-    {20, 600, -0.2},  // headline medium (the light theme has none)
-    {18, 600, 0.0},   // title large
-    {16, 500, 0.0},   // title medium
-    {14, 500, 0.0},   // title small
-    {16, 400, 0.0},   // body large
-    {14, 400, 0.0},   // body medium
-    {12, 400, 0.0},   // body small
-    {14, 600, 0.0},   // label large
-    {12, 500, 0.0},   // label medium
-    {10, 500, 0.0},   // label small
-    {15, 600, 0.3},   // button label
-    {13, 600, 0.4},   // connect label
-    {11, 500, 0.4},   // navigation label (the light theme has no tracking)
-    {11, 600, 0.4},   // navigation label, selected (likewise)
-    {11, 600, 1.6},   // overline
-    {12, 600, 1.0},   // section heading
-    {12, 600, 0.8},   // list heading
-    {11, 400, 0.0},   // micro
-    {13, 400, 0.0},   // caption
-    {13, 500, 0.0},   // caption medium
-    {13, 600, 0.0},   // caption strong
-    {13, 600, 0.5},   // language code
-    {14, 700, 0.0},   // banner title
-    {15, 400, 0.0},   // row title
-    {15, 600, 0.0},   // card title
-    {15, 500, 0.0},   // server name
-    {15, 700, 0.0},   // server name, selected
-    {16, 600, 0.0},   // status emphasis
-    {17, 700, 0.0},   // plan name
-    {17, 600, 0.0},   // dialog title
-    {18, 700, 0.2},   // alert title
-    {24, 700, 0.0},   // avatar initial
+    {34, 700, -0.8}, // display large
+    {28, 700, -0.5}, // display medium
+    {24, 600, -0.3}, // headline large
+    {20, 600, -0.2}, // headline medium (the light theme has none)
+    {18, 600, 0.0},  // title large
+    {16, 500, 0.0},  // title medium
+    {14, 500, 0.0},  // title small
+    {16, 400, 0.0},  // body large
+    {14, 400, 0.0},  // body medium
+    {12, 400, 0.0},  // body small
+    {14, 600, 0.0},  // label large
+    {12, 500, 0.0},  // label medium
+    {10, 500, 0.0},  // label small
+    {15, 600, 0.3},  // button label
+    {13, 600, 0.4},  // connect label
+    {11, 500, 0.4},  // navigation label (the light theme has no tracking)
+    {11, 600, 0.4},  // navigation label, selected (likewise)
+    {11, 600, 1.6},  // overline
+    {12, 600, 1.0},  // section heading
+    {12, 600, 0.8},  // list heading
+    {11, 400, 0.0},  // micro
+    {13, 400, 0.0},  // caption
+    {13, 500, 0.0},  // caption medium
+    {13, 600, 0.0},  // caption strong
+    {13, 600, 0.5},  // language code
+    {14, 700, 0.0},  // banner title
+    {15, 400, 0.0},  // row title
+    {15, 600, 0.0},  // card title
+    {15, 500, 0.0},  // server name
+    {15, 700, 0.0},  // server name, selected
+    {16, 600, 0.0},  // status emphasis
+    {17, 700, 0.0},  // plan name
+    {17, 600, 0.0},  // dialog title
+    {18, 700, 0.2},  // alert title
+    {24, 700, 0.0},  // avatar initial
 }};
 
 // Roles whose letter spacing the light theme drops.
 bool untrackedInLight(TextRole role)
 {
     return role == TextRole::HeadlineMedium || role == TextRole::NavigationLabel
-           || role == TextRole::NavigationLabelSelected;
+        || role == TextRole::NavigationLabelSelected;
 }
 
 } // namespace
@@ -83,11 +83,11 @@ void AppThemeBuilder::textStyles(AppTheme &theme, const std::array<QColor, kType
     const QColor toolkitText = theme.m_scheme.onSurface;
     for (size_t i = 0; i < kTextRoles.size(); ++i) {
         const TextRoleMetrics &metrics = kTextRoles[i];
-        const double spacing =
-            (!theme.isDark() && untrackedInLight(static_cast<TextRole>(i))) ? 0.0 : metrics.letterSpacing;
+        const double spacing
+            = (!theme.isDark() && untrackedInLight(static_cast<TextRole>(i))) ? 0.0 : metrics.letterSpacing;
         const QColor colour = i < colours.size() ? colours[i] : QColor();
-        theme.m_text[i] = TextStyle{themeFont(metrics.size, metrics.weight, spacing),
-                                    colour.isValid() ? colour : toolkitText};
+        theme.m_text[i]
+            = TextStyle{themeFont(metrics.size, metrics.weight, spacing), colour.isValid() ? colour : toolkitText};
     }
 }
 
@@ -114,10 +114,16 @@ void AppThemeBuilder::components(AppTheme &theme)
                                  0,
                                  buttonPadding,
                                  buttonLabel};
-    c.outlinedButton = ButtonStyle{none,        neutral.textPrimary, none, disabledText, neutral.border, 1,
-                                   buttonPadding, buttonLabel};
-    c.textButton = ButtonStyle{none, dark ? accent::lightViolet : accent::violet, none, disabledText, none, 0,
-                               QMargins(12, 8, 12, 8), themeFont(14, 500)};
+    c.outlinedButton
+        = ButtonStyle{none, neutral.textPrimary, none, disabledText, neutral.border, 1, buttonPadding, buttonLabel};
+    c.textButton = ButtonStyle{none,
+                               dark ? accent::lightViolet : accent::violet,
+                               none,
+                               disabledText,
+                               none,
+                               0,
+                               QMargins(12, 8, 12, 8),
+                               themeFont(14, 500)};
 
     c.inputField = InputFieldStyle{dark ? QColor(0x12161F) : QColor(0xF1F3F8),
                                    dark ? QColor(0x98A1B2) : QColor(0x5A6473),
@@ -131,23 +137,21 @@ void AppThemeBuilder::components(AppTheme &theme)
                                    1.4,
                                    16};
 
-    c.switchStyle = dark ? SwitchStyle{accent::violet, QColor(0x5C6576), replaceAlpha(accent::violet, 0.28),
-                                       QColor(0x242B39), none}
-                         : SwitchStyle{accent::violet, QColor(0xFFFFFF), replaceAlpha(accent::violet, 0.35),
-                                       QColor(0xD8DCE6), none};
+    c.switchStyle = dark
+        ? SwitchStyle{accent::violet, QColor(0x5C6576), replaceAlpha(accent::violet, 0.28), QColor(0x242B39), none}
+        : SwitchStyle{accent::violet, QColor(0xFFFFFF), replaceAlpha(accent::violet, 0.35), QColor(0xD8DCE6), none};
 
     c.noticeBar = dark ? NoticeBarStyle{QColor(0x171C27), QColor(0xECEFF5), QColor(0x242B39), 1}
                        : NoticeBarStyle{QColor(0x1B2130), QColor(0xFFFFFF), none, 0};
 
     c.divider = DividerStyle{neutral.border, 1, 1};
-    c.listRow = ListRowStyle{dark ? QColor(0x98A1B2) : QColor(0x5A6473), neutral.textPrimary,
-                             QMargins(20, 2, 20, 2)};
+    c.listRow = ListRowStyle{dark ? QColor(0x98A1B2) : QColor(0x5A6473), neutral.textPrimary, QMargins(20, 2, 20, 2)};
 
     // The light bar leaves its labels to the toolkit: 14 selected, 12 otherwise.
     c.navigationBar = dark ? NavigationBarStyle{QColor(0x0A0D14), accent::violet, QColor(0x5C6576),
                                                 themeFont(11, 600, 0.4), themeFont(11, 500, 0.4)}
-                           : NavigationBarStyle{QColor(0xFFFFFF), accent::violet, QColor(0x94A3B8),
-                                                themeFont(14, 400), themeFont(12, 400)};
+                           : NavigationBarStyle{QColor(0xFFFFFF), accent::violet, QColor(0x94A3B8), themeFont(14, 400),
+                                                themeFont(12, 400)};
 
     c.card = CardStyle{neutral.surface, neutral.border, 1, QMargins(16, 6, 16, 6)};
     c.dialog = DialogStyle{neutral.surface, neutral.border, 1, TextStyle{themeFont(17, 600), neutral.textPrimary}};
@@ -162,37 +166,20 @@ AppTheme AppThemeBuilder::build(bool dark)
     AppTheme theme;
     theme.m_colors = dark ? AppColors::dark() : AppColors::light();
     if (dark) {
-        theme.m_scheme = ColorScheme{true,
-                                     accent::violet,
-                                     QColor(0x0A0D14),
-                                     accent::lightViolet,
-                                     QColor(0x0A0D14),
-                                     accent::purple,
-                                     accent::red,
-                                     QColor(0xFFFFFF),
-                                     QColor(0x12161F),
-                                     QColor(0xECEFF5),
-                                     QColor(0x0A0D14),
-                                     QColor(0x0A0D14)};
+        theme.m_scheme = ColorScheme{
+            true,        accent::violet,   QColor(0x0A0D14), accent::lightViolet, QColor(0x0A0D14), accent::purple,
+            accent::red, QColor(0xFFFFFF), QColor(0x12161F), QColor(0xECEFF5),    QColor(0x0A0D14), QColor(0x0A0D14)};
         const QColor primary(0xECEFF5), secondary(0x98A1B2), muted(0x5C6576);
-        textStyles(theme, {primary, primary, primary, primary, primary, primary, primary, primary, secondary, muted,
-                           primary, secondary, muted});
+        textStyles(theme,
+                   {primary, primary, primary, primary, primary, primary, primary, primary, secondary, muted, primary,
+                    secondary, muted});
     } else {
-        theme.m_scheme = ColorScheme{false,
-                                     accent::violet,
-                                     QColor(0xFFFFFF),
-                                     QColor(0x7C3AED),
-                                     QColor(0xFFFFFF),
-                                     accent::purple,
-                                     accent::red,
-                                     QColor(0xFFFFFF),
-                                     QColor(0xFFFFFF),
-                                     QColor(0x0A0D14),
-                                     QColor(0xF6F7FB),
-                                     QColor(0xFFFFFF)};
+        theme.m_scheme = ColorScheme{
+            false,       accent::violet,   QColor(0xFFFFFF), QColor(0x7C3AED), QColor(0xFFFFFF), accent::purple,
+            accent::red, QColor(0xFFFFFF), QColor(0xFFFFFF), QColor(0x0A0D14), QColor(0xF6F7FB), QColor(0xFFFFFF)};
         const QColor ink(0x0A0D14), unset;
-        textStyles(theme, {ink, unset, unset, ink, ink, ink, ink, ink, QColor(0x64748B), QColor(0x94A3B8), ink,
-                           unset, unset});
+        textStyles(theme,
+                   {ink, unset, unset, ink, ink, ink, ink, ink, QColor(0x64748B), QColor(0x94A3B8), ink, unset, unset});
     }
     components(theme);
     return theme;
@@ -219,9 +206,8 @@ QPalette AppTheme::palette() const
 {
     const ColorScheme &scheme = m_scheme;
     QPalette palette;
-    const auto set = [&palette](QPalette::ColorRole role, const QColor &colour) {
-        palette.setColor(QPalette::All, role, colour);
-    };
+    const auto set
+        = [&palette](QPalette::ColorRole role, const QColor &colour) { palette.setColor(QPalette::All, role, colour); };
     set(QPalette::Window, scheme.pageBackground);
     set(QPalette::WindowText, scheme.onSurface);
     set(QPalette::Base, scheme.surface);

@@ -47,24 +47,24 @@ enum class TextRole {
     LabelMedium,
     LabelSmall,
     // The screens' own roles; their colour is the palette's text colour.
-    ButtonLabel,       // filled and outlined buttons
-    ConnectLabel,      // the word under the connect button
-    NavigationLabel,   // a bottom bar entry
+    ButtonLabel,     // filled and outlined buttons
+    ConnectLabel,    // the word under the connect button
+    NavigationLabel, // a bottom bar entry
     NavigationLabelSelected,
-    Overline,          // a short word in capitals above a value
-    SectionHeading,    // the capitals over a group of settings rows
-    ListHeading,       // the capitals over the server list
-    Micro,             // tile and card captions
+    Overline,       // a short word in capitals above a value
+    SectionHeading, // the capitals over a group of settings rows
+    ListHeading,    // the capitals over the server list
+    Micro,          // tile and card captions
     Caption,
     CaptionMedium,
     CaptionStrong,
-    LanguageCode,      // "EN" on the language switcher
+    LanguageCode, // "EN" on the language switcher
     BannerTitle,
-    RowTitle,          // a settings row
+    RowTitle, // a settings row
     CardTitle,
     ServerName,
     ServerNameSelected,
-    StatusEmphasis,    // the status line when it calls for attention
+    StatusEmphasis, // the status line when it calls for attention
     PlanName,
     DialogTitle,
     AlertTitle,

@@ -17,17 +17,13 @@ struct Blend {
     QColor colour(const QColor &from, const QColor &to) const
     {
         const auto channel = [this](int a, int b) { return qBound(0, qRound(a + (b - a) * t), 255); };
-        return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
-                      channel(from.blue(), to.blue()), channel(from.alpha(), to.alpha()));
+        return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()), channel(from.blue(), to.blue()),
+                      channel(from.alpha(), to.alpha()));
     }
 
     double number(double from, double to) const { return from + (to - from) * t; }
 
-    template <typename T>
-    const T &nearer(const T &from, const T &to) const
-    {
-        return t < 0.5 ? from : to;
-    }
+    template <typename T> const T &nearer(const T &from, const T &to) const { return t < 0.5 ? from : to; }
 
     QFont font(const QFont &from, const QFont &to) const
     {
@@ -70,15 +66,14 @@ struct Blend {
 
     SwitchStyle operator()(const SwitchStyle &a, const SwitchStyle &b) const
     {
-        return SwitchStyle{colour(a.thumbOn, b.thumbOn), colour(a.thumbOff, b.thumbOff),
-                           colour(a.trackOn, b.trackOn), colour(a.trackOff, b.trackOff),
-                           colour(a.trackOutline, b.trackOutline)};
+        return SwitchStyle{colour(a.thumbOn, b.thumbOn), colour(a.thumbOff, b.thumbOff), colour(a.trackOn, b.trackOn),
+                           colour(a.trackOff, b.trackOff), colour(a.trackOutline, b.trackOutline)};
     }
 
     NoticeBarStyle operator()(const NoticeBarStyle &a, const NoticeBarStyle &b) const
     {
-        return NoticeBarStyle{colour(a.background, b.background), colour(a.text, b.text),
-                              colour(a.border, b.border), number(a.borderWidth, b.borderWidth)};
+        return NoticeBarStyle{colour(a.background, b.background), colour(a.text, b.text), colour(a.border, b.border),
+                              number(a.borderWidth, b.borderWidth)};
     }
 
     DividerStyle operator()(const DividerStyle &a, const DividerStyle &b) const
@@ -146,13 +141,20 @@ struct Blend {
     ComponentStyles operator()(const ComponentStyles &a, const ComponentStyles &b) const
     {
         const Blend &blend = *this;
-        return ComponentStyles{blend(a.filledButton, b.filledButton),   blend(a.outlinedButton, b.outlinedButton),
-                               blend(a.textButton, b.textButton),       blend(a.inputField, b.inputField),
-                               blend(a.switchStyle, b.switchStyle),     blend(a.noticeBar, b.noticeBar),
-                               blend(a.divider, b.divider),             blend(a.listRow, b.listRow),
-                               blend(a.navigationBar, b.navigationBar), blend(a.card, b.card),
-                               blend(a.dialog, b.dialog),               blend(a.appBar, b.appBar),
-                               blend(a.focusRing, b.focusRing),         blend(a.stateLayer, b.stateLayer)};
+        return ComponentStyles{blend(a.filledButton, b.filledButton),
+                               blend(a.outlinedButton, b.outlinedButton),
+                               blend(a.textButton, b.textButton),
+                               blend(a.inputField, b.inputField),
+                               blend(a.switchStyle, b.switchStyle),
+                               blend(a.noticeBar, b.noticeBar),
+                               blend(a.divider, b.divider),
+                               blend(a.listRow, b.listRow),
+                               blend(a.navigationBar, b.navigationBar),
+                               blend(a.card, b.card),
+                               blend(a.dialog, b.dialog),
+                               blend(a.appBar, b.appBar),
+                               blend(a.focusRing, b.focusRing),
+                               blend(a.stateLayer, b.stateLayer)};
     }
 };
 

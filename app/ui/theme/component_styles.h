@@ -24,7 +24,7 @@ struct ButtonStyle {
     QColor disabledForeground;
     QColor border;
     double borderWidth = 0;
-    QMargins padding;  // left, top, right, bottom
+    QMargins padding; // left, top, right, bottom
     QFont label;
 
     bool operator==(const ButtonStyle &) const = default;
@@ -34,14 +34,14 @@ struct InputFieldStyle {
     QColor fill;
     QColor label;
     QColor hint;
-    QColor icon;  // leading and trailing icons
+    QColor icon; // leading and trailing icons
     QColor border;
     QColor focusedBorder;
     QColor errorBorder;
     QColor focusedErrorBorder;
     double borderWidth = 1.0;
     double focusedBorderWidth = 1.4;
-    int padding = 16;  // on all sides
+    int padding = 16; // on all sides
 
     bool operator==(const InputFieldStyle &) const = default;
 };
@@ -49,9 +49,9 @@ struct InputFieldStyle {
 struct SwitchStyle {
     QColor thumbOn;
     QColor thumbOff;
-    QColor trackOn;  // carries its opacity
+    QColor trackOn; // carries its opacity
     QColor trackOff;
-    QColor trackOutline;  // transparent: none
+    QColor trackOutline; // transparent: none
 
     bool operator==(const SwitchStyle &) const = default;
 };

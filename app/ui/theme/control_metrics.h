@@ -104,7 +104,7 @@ struct SettingRowMetrics {
     int titleToTrailing = 16;
     int height = 56;
     int heightWithSubtitle = 72;
-    int chevronSize = 24;  // of a row that opens something
+    int chevronSize = 24; // of a row that opens something
     int dividerInset = 20;
 };
 

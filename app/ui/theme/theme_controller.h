@@ -86,7 +86,7 @@ private:
     const AppTheme *m_target = &AppTheme::dark();
     std::shared_ptr<const AppTheme> m_fadeFrom;
     std::shared_ptr<const AppTheme> m_current;
-    QString m_styleSheet;  // the one applied
+    QString m_styleSheet; // the one applied
     bool m_styleSheetHeld = false;
 };
 

@@ -17,8 +17,8 @@ namespace {
 QStringList fontFolders(const QString &systemFolder)
 {
     const QString programDir = QCoreApplication::applicationDirPath();
-    return {programDir + QStringLiteral("/../Resources/fonts"),
-            programDir + QStringLiteral("/../share/morvavpn/fonts"), systemFolder};
+    return {programDir + QStringLiteral("/../Resources/fonts"), programDir + QStringLiteral("/../share/morvavpn/fonts"),
+            systemFolder};
 }
 
 QString findFile(const QString &systemFolder, const QString &name)

@@ -45,10 +45,7 @@ void paintSwitch(QPainter &painter, const QRect &area, bool on, const SwitchStyl
 
 } // namespace
 
-ThemeStyle::ThemeStyle()
-    : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
-{
-}
+ThemeStyle::ThemeStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) { }
 
 void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                const QWidget *widget) const

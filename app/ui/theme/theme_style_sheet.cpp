@@ -60,10 +60,11 @@ public:
 
     void font(const QString &selector, const QFont &font)
     {
-        rule(selector, {{"font-family", QLatin1Char('"') + font.family() + QLatin1Char('"')},
-                        {"font-size", px(font.pixelSize())},
-                        {"font-weight", QString::number(font.weight())},
-                        {"letter-spacing", px(font.letterSpacing())}});
+        rule(selector,
+             {{"font-family", QLatin1Char('"') + font.family() + QLatin1Char('"')},
+              {"font-size", px(font.pixelSize())},
+              {"font-weight", QString::number(font.weight())},
+              {"letter-spacing", px(font.letterSpacing())}});
     }
 
     const QString &text() const { return m_text; }
@@ -76,20 +77,20 @@ void writeInputField(SheetWriter &sheet, const AppTheme &theme)
 {
     const InputFieldStyle &field = theme.components().inputField;
     const TextStyle &text = theme.textStyle(TextRole::BodyLarge);
-    const auto inset = [&field](double width) {
-        return px(qMax(0, field.padding - wholePixels(width)));
-    };
+    const auto inset = [&field](double width) { return px(qMax(0, field.padding - wholePixels(width))); };
     // No text colour here: a style sheet colour would also become the hint's
     // colour, so the text and the hint keep the palette's.
-    sheet.rule(QStringLiteral("QLineEdit"), {{"background-color", css(field.fill)},
-                                             {"border", border(field.borderWidth, field.border)},
-                                             {"border-radius", QStringLiteral("0px")},
-                                             {"padding", inset(field.borderWidth)},
-                                             {"selection-background-color", css(theme.colorScheme().primary)},
-                                             {"selection-color", css(theme.colorScheme().onPrimary)}});
+    sheet.rule(QStringLiteral("QLineEdit"),
+               {{"background-color", css(field.fill)},
+                {"border", border(field.borderWidth, field.border)},
+                {"border-radius", QStringLiteral("0px")},
+                {"padding", inset(field.borderWidth)},
+                {"selection-background-color", css(theme.colorScheme().primary)},
+                {"selection-color", css(theme.colorScheme().onPrimary)}});
     sheet.font(QStringLiteral("QLineEdit"), text.font);
-    sheet.rule(QStringLiteral("QLineEdit:focus"), {{"border", border(field.focusedBorderWidth, field.focusedBorder)},
-                                                   {"padding", inset(field.focusedBorderWidth)}});
+    sheet.rule(QStringLiteral("QLineEdit:focus"),
+               {{"border", border(field.focusedBorderWidth, field.focusedBorder)},
+                {"padding", inset(field.focusedBorderWidth)}});
     const QString error = QStringLiteral("QLineEdit[%1=\"true\"]").arg(QLatin1String(theme::kError));
     sheet.rule(error, {{"border", border(field.borderWidth, field.errorBorder)}});
     sheet.rule(error + QStringLiteral(":focus"),
@@ -102,21 +103,24 @@ void writeMenusAndTips(SheetWriter &sheet, const AppTheme &theme)
     const ComponentStyles &c = theme.components();
     const AppColors &colors = theme.colors();
 
-    sheet.rule(QStringLiteral("QMenu"), {{"background-color", css(colors.surface)},
-                                         {"border", border(1, colors.border)},
-                                         {"border-radius", QStringLiteral("0px")},
-                                         {"padding", QStringLiteral("0px")}});
-    sheet.rule(QStringLiteral("QMenu::item"), {{"color", css(colors.textPrimary)},
-                                               {"background-color", QStringLiteral("transparent")},
-                                               {"padding", QStringLiteral("10px 16px")}});
+    sheet.rule(QStringLiteral("QMenu"),
+               {{"background-color", css(colors.surface)},
+                {"border", border(1, colors.border)},
+                {"border-radius", QStringLiteral("0px")},
+                {"padding", QStringLiteral("0px")}});
+    sheet.rule(QStringLiteral("QMenu::item"),
+               {{"color", css(colors.textPrimary)},
+                {"background-color", QStringLiteral("transparent")},
+                {"padding", QStringLiteral("10px 16px")}});
     sheet.rule(QStringLiteral("QMenu::item:selected"), {{"background-color", css(colors.surfaceAlt)}});
     sheet.rule(QStringLiteral("QMenu::item:disabled"), {{"color", css(colors.textMuted)}});
     sheet.rule(QStringLiteral("QMenu::separator"),
                {{"height", px(c.divider.thickness)}, {"background-color", css(c.divider.colour)}});
 
-    sheet.rule(QStringLiteral("QToolTip"), {{"background-color", css(colors.surface)},
-                                            {"color", css(colors.textPrimary)},
-                                            {"border", border(1, colors.border)}});
+    sheet.rule(QStringLiteral("QToolTip"),
+               {{"background-color", css(colors.surface)},
+                {"color", css(colors.textPrimary)},
+                {"border", border(1, colors.border)}});
 }
 
 } // namespace

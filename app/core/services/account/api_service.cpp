@@ -98,7 +98,9 @@ Json unwrapEnvelope(const HttpReply &reply)
 }
 
 ApiService::ApiService(QString baseUrl, StorageService &storage, DeviceIdentityService &identity)
-    : m_baseUrl(std::move(baseUrl)), m_storage(storage), m_identity(identity)
+    : m_baseUrl(std::move(baseUrl))
+    , m_storage(storage)
+    , m_identity(identity)
 {
     while (m_baseUrl.endsWith(QLatin1Char('/')))
         m_baseUrl.chop(1);
@@ -167,8 +169,7 @@ QCoro::Task<bool> ApiService::_refreshOnce(int generation)
     request.setRawHeader("content-type", "application/json");
     Json body = Json::object();
     body["refresh_token"] = refreshToken->toStdString();
-    const HttpReply reply =
-        co_await m_client.send(request, "POST", compactJson(body).toUtf8(), m_timeLimit);
+    const HttpReply reply = co_await m_client.send(request, "POST", compactJson(body).toUtf8(), m_timeLimit);
 
     if (generation != m_sessionGeneration)
         co_return false;
@@ -246,8 +247,8 @@ QCoro::Task<AuthResult> ApiService::login(QString email, QString password, std::
     co_return result;
 }
 
-QCoro::Task<AuthResult> ApiService::registerAccount(QString email, QString password, QString fullName,
-                                                    QString locale, std::optional<QString> referralCode)
+QCoro::Task<AuthResult> ApiService::registerAccount(QString email, QString password, QString fullName, QString locale,
+                                                    std::optional<QString> referralCode)
 {
     Json body = Json::object();
     body["email"] = email.toStdString();

@@ -57,11 +57,10 @@ public:
     int requestsInFlight() const { return m_client.requestsInFlight(); }
     int sessionGeneration() const { return m_sessionGeneration; }
 
-    QCoro::Task<AuthResult> login(QString email, QString password,
-                                  std::optional<QString> totpCode = std::nullopt);
+    QCoro::Task<AuthResult> login(QString email, QString password, std::optional<QString> totpCode = std::nullopt);
     // `register` in the service's vocabulary; the word is reserved in C++.
-    QCoro::Task<AuthResult> registerAccount(QString email, QString password, QString fullName,
-                                            QString locale, std::optional<QString> referralCode = std::nullopt);
+    QCoro::Task<AuthResult> registerAccount(QString email, QString password, QString fullName, QString locale,
+                                            std::optional<QString> referralCode = std::nullopt);
     QCoro::Task<Json> me();
     QCoro::Task<QString> subscriptionUrl();
     QCoro::Task<QString> webAccountUrl(QString target);

@@ -11,16 +11,14 @@ namespace {
 
 QString versionText(const DeviceDetails &details)
 {
-    return QStringLiteral("%1.%2.%3")
-        .arg(details.majorVersion)
-        .arg(details.minorVersion)
-        .arg(details.patchVersion);
+    return QStringLiteral("%1.%2.%3").arg(details.majorVersion).arg(details.minorVersion).arg(details.patchVersion);
 }
 
 } // namespace
 
 DeviceIdentityService::DeviceIdentityService(StorageService &storage, DeviceInfo &deviceInfo)
-    : m_storage(storage), m_deviceInfo(deviceInfo)
+    : m_storage(storage)
+    , m_deviceInfo(deviceInfo)
 {
 }
 

@@ -48,8 +48,7 @@ QString jsonText(const QVariant &value)
 {
     // QJsonDocument encodes only arrays and objects: wrap the value in a
     // one-element array and take the element's text back out.
-    const QByteArray wrapped =
-        QJsonDocument(QJsonArray{QJsonValue::fromVariant(value)}).toJson(QJsonDocument::Compact);
+    const QByteArray wrapped = QJsonDocument(QJsonArray{QJsonValue::fromVariant(value)}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
 }
 
@@ -72,7 +71,8 @@ std::unique_ptr<StorageService> StorageService::m_instance;
 
 StorageService::StorageService(std::unique_ptr<SecureKeyStore> secureStore,
                                std::unique_ptr<PreferencesStore> preferences)
-    : m_secure(std::move(secureStore)), m_preferences(std::move(preferences))
+    : m_secure(std::move(secureStore))
+    , m_preferences(std::move(preferences))
 {
 }
 
@@ -150,9 +150,8 @@ QCoro::Task<void> StorageService::clearTokens()
 {
     // Start all three deletions before waiting for any; report the first failure
     // only after every one has finished.
-    QCoro::Task<void> deletions[] = {m_secure->remove(kAccessTokenKey),
-                                     m_secure->remove(kRefreshTokenKey),
-                                     m_secure->remove(kUserDataKey)};
+    QCoro::Task<void> deletions[]
+        = {m_secure->remove(kAccessTokenKey), m_secure->remove(kRefreshTokenKey), m_secure->remove(kUserDataKey)};
     std::exception_ptr firstFailure;
     for (auto &deletion : deletions) {
         try {

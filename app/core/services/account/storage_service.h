@@ -21,8 +21,7 @@ namespace morva {
 // stores and installs it; services receive it by reference.
 class StorageService {
 public:
-    StorageService(std::unique_ptr<SecureKeyStore> secureStore,
-                   std::unique_ptr<PreferencesStore> preferences);
+    StorageService(std::unique_ptr<SecureKeyStore> secureStore, std::unique_ptr<PreferencesStore> preferences);
 
     // The installed shared instance. Installing replaces any previous one.
     static StorageService &install(std::unique_ptr<StorageService> storage);

@@ -36,7 +36,7 @@ std::optional<ClashApiReply> parseClashApiReply(const QByteArray &answer)
 }
 
 QCoro::Task<std::optional<ClashApiReply>> clashApiGet(ClashApiAccess access, QByteArray target,
-                                                     std::chrono::milliseconds limit)
+                                                      std::chrono::milliseconds limit)
 {
     const QDeadlineTimer deadline(limit);
     QTcpSocket socket;

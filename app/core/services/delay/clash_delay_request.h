@@ -21,7 +21,7 @@ std::optional<ClashApiReply> parseClashApiReply(const QByteArray &answer);
 // One GET of `target` on the clash API, with its secret; nothing when it does
 // not answer within `limit` or not in HTTP.
 QCoro::Task<std::optional<ClashApiReply>> clashApiGet(ClashApiAccess access, QByteArray target,
-                                                     std::chrono::milliseconds limit);
+                                                      std::chrono::milliseconds limit);
 
 // The answer to sing-box's per-outbound delay test: the delay for 200 with a
 // positive "delay"; nothing for 503 (the request failed) and 504 (it did not

@@ -7,7 +7,7 @@ namespace morva {
 
 namespace {
 
-constexpr int kSecretWords = 6;  // 192 bits
+constexpr int kSecretWords = 6; // 192 bits
 
 } // namespace
 

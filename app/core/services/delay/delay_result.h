@@ -10,7 +10,7 @@ namespace morva {
 enum class DelayKind { http, tcp };
 
 struct DelayResult {
-    std::optional<int> milliseconds;  // nothing: no answer within the limit
+    std::optional<int> milliseconds; // nothing: no answer within the limit
     DelayKind kind = DelayKind::http;
 
     bool operator==(const DelayResult &) const = default;

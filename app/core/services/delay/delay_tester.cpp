@@ -24,9 +24,7 @@ struct BatchQueue {
 // Lists a run among those under way for as long as it lives.
 class ListedRun {
 public:
-    ListedRun(std::shared_ptr<QSet<SingboxDelayRun *>> runs, SingboxDelayRun *run)
-        : m_runs(std::move(runs))
-        , m_run(run)
+    ListedRun(std::shared_ptr<QSet<SingboxDelayRun *>> runs, SingboxDelayRun *run) : m_runs(std::move(runs)), m_run(run)
     {
         if (m_run)
             m_runs->insert(m_run);

@@ -12,9 +12,9 @@
 namespace morva {
 
 struct DelayTestOptions {
-    int concurrency = 16;                     // servers measured at once
-    std::chrono::milliseconds limit{5000};    // per server
-    qsizetype batchSize = 256;                // servers per sing-box run
+    int concurrency = 16;                  // servers measured at once
+    std::chrono::milliseconds limit{5000}; // per server
+    qsizetype batchSize = 256;             // servers per sing-box run
     std::chrono::milliseconds startLimit{5000};
     // The address the daemon's tunnel check reaches too: any answer counts.
     QString url = QStringLiteral("https://1.1.1.1/");

@@ -70,8 +70,8 @@ std::unique_ptr<SingboxDelayRun> SingboxDelayRun::launch(const QString &singbox,
 #ifdef __linux__
     process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 #endif
-    process.start(singbox, {QStringLiteral("run"), QStringLiteral("-c"), document, QStringLiteral("-D"),
-                            run->m_folder.path()});
+    process.start(singbox,
+                  {QStringLiteral("run"), QStringLiteral("-c"), document, QStringLiteral("-D"), run->m_folder.path()});
     return run;
 }
 

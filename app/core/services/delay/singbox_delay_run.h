@@ -26,7 +26,8 @@ public:
 
     // Writes the document and starts `singbox` with it; nothing when the
     // document could not be written.
-    static std::unique_ptr<SingboxDelayRun> launch(const QString &singbox, const std::vector<TaggedOutbound> &outbounds);
+    static std::unique_ptr<SingboxDelayRun> launch(const QString &singbox,
+                                                   const std::vector<TaggedOutbound> &outbounds);
 
     // Whether sing-box started and its clash API answers within `limit`.
     QCoro::Task<bool> waitUntilAnswering(std::chrono::milliseconds limit);

@@ -8,9 +8,9 @@ namespace morva {
 
 // Where the delay test may find a sing-box to run as the user.
 struct SingboxSearch {
-    QString installedDir;                  // the daemon's folder, where the installer put sing-box
-    QString bundledDir;                    // the program's own payload folder
-    std::optional<QString> helperDirEnv;   // MORVA_HELPER_DIR
+    QString installedDir;                // the daemon's folder, where the installer put sing-box
+    QString bundledDir;                  // the program's own payload folder
+    std::optional<QString> helperDirEnv; // MORVA_HELPER_DIR
 
     // The native daemon folder, the payload beside the running program and the environment.
     static SingboxSearch system();

@@ -6,10 +6,22 @@ namespace morva {
 
 namespace {
 
-QString unreachable() { return QStringLiteral("ERR unreachable"); }
-QString writeFailed() { return QStringLiteral("ERR write"); }
-QString readFailed() { return QStringLiteral("ERR io"); }
-QString timedOut() { return QStringLiteral("ERR timeout"); }
+QString unreachable()
+{
+    return QStringLiteral("ERR unreachable");
+}
+QString writeFailed()
+{
+    return QStringLiteral("ERR write");
+}
+QString readFailed()
+{
+    return QStringLiteral("ERR io");
+}
+QString timedOut()
+{
+    return QStringLiteral("ERR timeout");
+}
 
 QString replyText(const QByteArray &bytes)
 {
@@ -112,12 +124,9 @@ QCoro::Task<QString> HelperClient::_send(QByteArray request, std::optional<QByte
         co_return answered ? replyText(answer.bytes) : writeFailed();
     }
     switch (answer.end) {
-    case HelperExchange::End::done:
-        co_return replyText(answer.bytes);
-    case HelperExchange::End::failed:
-        co_return readFailed();
-    case HelperExchange::End::timedOut:
-        co_return timedOut();
+    case HelperExchange::End::done: co_return replyText(answer.bytes);
+    case HelperExchange::End::failed: co_return readFailed();
+    case HelperExchange::End::timedOut: co_return timedOut();
     }
     co_return readFailed();
 }

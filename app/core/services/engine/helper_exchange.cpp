@@ -54,10 +54,7 @@ bool isWouldBlock(int error)
 
 } // namespace
 
-HelperExchange::HelperExchange(QDeadlineTimer deadline)
-    : m_deadline(deadline)
-{
-}
+HelperExchange::HelperExchange(QDeadlineTimer deadline) : m_deadline(deadline) { }
 
 HelperExchange::~HelperExchange()
 {
@@ -102,8 +99,8 @@ QCoro::Task<HelperExchange::End> HelperExchange::writeAll(QByteArray bytes)
 {
     qsizetype written = 0;
     while (written < bytes.size()) {
-        const ssize_t sent = ::send(m_fd, bytes.constData() + written,
-                                    static_cast<std::size_t>(bytes.size() - written), kSendFlags);
+        const ssize_t sent
+            = ::send(m_fd, bytes.constData() + written, static_cast<std::size_t>(bytes.size() - written), kSendFlags);
         if (sent > 0) {
             written += sent;
             continue;

@@ -12,8 +12,9 @@ HelperInstallLayout HelperInstallLayout::macos()
     layout.serviceFileName = QStringLiteral("com.morvavpn.helper.plist");
     layout.serviceFilePath = plist;
     layout.group = QStringLiteral("wheel");
-    layout.activateLines = {QStringLiteral("/bin/launchctl bootout system %1 2>/dev/null || true").arg(shellQuoted(plist)),
-                            QStringLiteral("/bin/launchctl bootstrap system %1").arg(shellQuoted(plist))};
+    layout.activateLines
+        = {QStringLiteral("/bin/launchctl bootout system %1 2>/dev/null || true").arg(shellQuoted(plist)),
+           QStringLiteral("/bin/launchctl bootstrap system %1").arg(shellQuoted(plist))};
     return layout;
 }
 
@@ -25,9 +26,9 @@ HelperInstallLayout HelperInstallLayout::linux()
     layout.serviceFileName = unit;
     layout.serviceFilePath = QStringLiteral("/etc/systemd/system/") + unit;
     layout.group = QStringLiteral("root");
-    layout.activateLines = {QStringLiteral("/bin/systemctl daemon-reload"),
-                            QStringLiteral("/bin/systemctl enable %1").arg(unit),
-                            QStringLiteral("/bin/systemctl restart %1").arg(unit)};
+    layout.activateLines
+        = {QStringLiteral("/bin/systemctl daemon-reload"), QStringLiteral("/bin/systemctl enable %1").arg(unit),
+           QStringLiteral("/bin/systemctl restart %1").arg(unit)};
     return layout;
 }
 
@@ -48,7 +49,8 @@ QStringList helperPayloadNames(const HelperInstallLayout &layout)
 bool isSha256Digest(const QString &text)
 {
     return text.size() == 64 && std::all_of(text.begin(), text.end(), [](QChar c) {
-               return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+               return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                   || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
            });
 }
 
@@ -72,8 +74,7 @@ QString helperInstallScript(const HelperInstallLayout &layout, const QString &st
 
     QStringList lines;
     lines << QStringLiteral("set -e");
-    lines << QStringLiteral(
-        "check() { [ \"$(/usr/bin/shasum -a 256 \"$1\" | cut -d' ' -f1)\" = \"$2\" ] || exit 3; }");
+    lines << QStringLiteral("check() { [ \"$(/usr/bin/shasum -a 256 \"$1\" | cut -d' ' -f1)\" = \"$2\" ] || exit 3; }");
     // Root's own copy: nothing the user runs can reach it between check and install.
     lines << QStringLiteral("verified=$(mktemp -d /tmp/morvavpn_verified.XXXXXX)");
     lines << QStringLiteral("trap 'rm -rf \"$verified\"' EXIT");
@@ -105,7 +106,8 @@ Invocation macosAdministratorInvocation(const PrivilegedCommand &command)
     QStringList files;
     for (qsizetype i = 0; i < command.names.size(); ++i)
         files << QStringLiteral("%1 (SHA-256 %2)").arg(command.names[i], command.fingerprints.value(i));
-    const QString prompt = QStringLiteral("MorvaVPN wants to install its helper: %1.").arg(files.join(QStringLiteral(", ")));
+    const QString prompt
+        = QStringLiteral("MorvaVPN wants to install its helper: %1.").arg(files.join(QStringLiteral(", ")));
     return {QStringLiteral("osascript"),
             {QStringLiteral("-e"),
              QStringLiteral("do shell script \"%1\" with prompt \"%2\" with administrator privileges")

@@ -9,11 +9,11 @@ namespace morva {
 // Where the helper, sing-box and the service definition are installed, and
 // how the system's service manager is told about them.
 struct HelperInstallLayout {
-    QString supportDir;          // the helper and sing-box go here
-    QString serviceFileName;     // the payload file that registers the helper
-    QString serviceFilePath;     // where that file is installed
-    QString group;               // group of the installed files and folder (gid 0)
-    QStringList activateLines;   // shell lines that (re)start the helper's job
+    QString supportDir;        // the helper and sing-box go here
+    QString serviceFileName;   // the payload file that registers the helper
+    QString serviceFilePath;   // where that file is installed
+    QString group;             // group of the installed files and folder (gid 0)
+    QStringList activateLines; // shell lines that (re)start the helper's job
     // Owner of the installed files and folder. The daemon refuses to run a
     // sing-box that anyone but root could replace; tests name themselves.
     QString owner = QStringLiteral("root");

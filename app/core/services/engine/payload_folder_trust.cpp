@@ -14,7 +14,7 @@ namespace {
 
 std::optional<QString> refusalOf(const QString &path, uid_t user)
 {
-    struct stat info {};
+    struct stat info { };
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
     if (S_ISLNK(info.st_mode))
@@ -33,8 +33,8 @@ std::optional<QString> payloadFolderRefusal(const QString &dir, uid_t user)
     if (auto refusal = refusalOf(dir, user))
         return refusal;
     const QDir folder(dir);
-    const QStringList entries =
-        folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList entries
+        = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &entry : entries) {
         if (auto refusal = refusalOf(folder.filePath(entry), user))
             return refusal;

@@ -40,8 +40,8 @@ struct TunnelWatchTimings {
 class TunnelWatch {
 public:
     struct Actions {
-        std::function<void()> probe;    // answer with probed()
-        std::function<void()> restore;  // answer with up() or restoreFailed()
+        std::function<void()> probe;   // answer with probed()
+        std::function<void()> restore; // answer with up() or restoreFailed()
     };
 
     TunnelWatch(Scheduler &scheduler, TunnelWatchTimings timings, Actions actions);

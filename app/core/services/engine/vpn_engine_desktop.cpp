@@ -9,8 +9,8 @@
 
 namespace morva {
 
-VpnEngineDesktop::VpnEngineDesktop(HelperClient &helper, HelperInstallSource install,
-                                   DesktopEngineTimings timings, QObject *parent)
+VpnEngineDesktop::VpnEngineDesktop(HelperClient &helper, HelperInstallSource install, DesktopEngineTimings timings,
+                                   QObject *parent)
     : VpnEngineApi(parent)
     , m_helper(helper)
     , m_install(std::move(install))
@@ -25,9 +25,8 @@ VpnEngineDesktop::VpnEngineDesktop(HelperClient &helper, HelperInstallSource ins
         [[maybe_unused]] auto check = _checkRunning(m_pollGeneration, m_pollTries);
     });
     m_trafficTimer.setInterval(m_timings.trafficInterval);
-    QObject::connect(&m_trafficTimer, &QTimer::timeout, this, [this] {
-        [[maybe_unused]] auto read = _readTraffic(m_generation);
-    });
+    QObject::connect(&m_trafficTimer, &QTimer::timeout, this,
+                     [this] { [[maybe_unused]] auto read = _readTraffic(m_generation); });
 }
 
 QCoro::Task<EngineFailure> VpnEngineDesktop::connect(VpnProfile profile)
@@ -242,7 +241,8 @@ QCoro::Task<> VpnEngineDesktop::_restore()
     // The client's own texts for a daemon it could not talk to; the daemon's otherwise.
     const bool daemonSilent = reply == QLatin1String("ERR unreachable") || reply == QLatin1String("ERR timeout")
         || reply == QLatin1String("ERR io") || reply == QLatin1String("ERR write");
-    QString failure = daemonSilent ? QStringLiteral("reconnect_failed_service") : QStringLiteral("reconnect_failed_tunnel");
+    QString failure
+        = daemonSilent ? QStringLiteral("reconnect_failed_service") : QStringLiteral("reconnect_failed_tunnel");
     co_await _restoreFailed(generation, std::move(failure));
 }
 

@@ -41,8 +41,8 @@ using PrivilegedRunner = std::function<QCoro::Task<bool>(PrivilegedCommand comma
 
 // What the installer reads from the outside world; tests redirect it.
 struct HelperInstallSource {
-    QString executableDir;                  // the running program's folder
-    std::optional<QString> helperDirEnv;    // MORVA_HELPER_DIR
+    QString executableDir;               // the running program's folder
+    std::optional<QString> helperDirEnv; // MORVA_HELPER_DIR
     HelperInstallLayout layout = HelperInstallLayout::native();
     PrivilegedRunner runPrivileged;
 

@@ -56,14 +56,12 @@ QCoro::Task<bool> VpnEngineDesktop::requestPermission()
 {
     QPointer<VpnEngineDesktop> self(this);
     switch (co_await m_helper.ping()) {
-    case HelperPing::answered:
-        co_return true;
+    case HelperPing::answered: co_return true;
     case HelperPing::refused:
         // A daemon runs but does not serve this user. Installing again would
         // ask for a password and restart it, dropping the console user's tunnel.
         co_return false;
-    case HelperPing::noAnswer:
-        break;
+    case HelperPing::noAnswer: break;
     }
     if (!self || !co_await _installHelper() || !self)
         co_return false;
@@ -100,13 +98,11 @@ QCoro::Task<std::optional<QString>> VpnEngineDesktop::_sha256(QString path)
     // list inside a co_await expression.
     QStringList arguments;
     arguments << QStringLiteral("-a") << QStringLiteral("256") << path;
-    const auto result = co_await runProcess(QStringLiteral("/usr/bin/shasum"), arguments,
-                                            m_timings.fingerprintLimit);
+    const auto result = co_await runProcess(QStringLiteral("/usr/bin/shasum"), arguments, m_timings.fingerprintLimit);
     if (!result || result->exitCode != 0)
         co_return std::nullopt;
-    const QString digest = QString::fromUtf8(result->standardOutput)
-                               .trimmed()
-                               .section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+    const QString digest
+        = QString::fromUtf8(result->standardOutput).trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
     if (digest.isEmpty())
         co_return std::nullopt;
     co_return digest;

@@ -20,7 +20,7 @@ public:
 
 } // namespace
 
-HttpClient::HttpClient(qint64 maxBodyBytes) : m_maxBodyBytes(maxBodyBytes) {}
+HttpClient::HttpClient(qint64 maxBodyBytes) : m_maxBodyBytes(maxBodyBytes) { }
 
 QNetworkAccessManager &HttpClient::manager()
 {

@@ -37,10 +37,8 @@ bool isStatusError(QNetworkReply::NetworkError error)
     case QNetworkReply::InternalServerError:
     case QNetworkReply::OperationNotImplementedError:
     case QNetworkReply::ServiceUnavailableError:
-    case QNetworkReply::UnknownServerError:
-        return true;
-    default:
-        return false;
+    case QNetworkReply::UnknownServerError: return true;
+    default: return false;
     }
 }
 
@@ -113,8 +111,8 @@ std::optional<QByteArray> HttpReply::header(QByteArrayView name) const
     return std::nullopt;
 }
 
-QCoro::Task<HttpReply> sendHttpRequest(QNetworkAccessManager &client, QNetworkRequest request,
-                                       QByteArray verb, QByteArray body, HttpLimits limits)
+QCoro::Task<HttpReply> sendHttpRequest(QNetworkAccessManager &client, QNetworkRequest request, QByteArray verb,
+                                       QByteArray body, HttpLimits limits)
 {
     const QUrl url = request.url();
     if (!url.isValid() || url.isRelative() || url.host().isEmpty())
@@ -125,8 +123,7 @@ QCoro::Task<HttpReply> sendHttpRequest(QNetworkAccessManager &client, QNetworkRe
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 
     std::unique_ptr<QNetworkReply, LaterDeleter> reply(
-        body.isNull() && verb == "GET" ? client.get(request)
-                                       : client.sendCustomRequest(request, verb, body));
+        body.isNull() && verb == "GET" ? client.get(request) : client.sendCustomRequest(request, verb, body));
     const auto abandoned = std::make_shared<Abandoned>(Abandoned::no);
     watchLimits(reply.get(), limits, abandoned);
 
@@ -134,10 +131,8 @@ QCoro::Task<HttpReply> sendHttpRequest(QNetworkAccessManager &client, QNetworkRe
 
     const QString tooLarge = QStringLiteral("reply too large (over %1)").arg(sizeText(limits.bodyBytes));
     if (*abandoned == Abandoned::timedOut)
-        throw NetworkError(QStringLiteral("no reply from %1 within %2 ms")
-                               .arg(url.host())
-                               .arg(limits.time.count())
-                               .toStdString());
+        throw NetworkError(
+            QStringLiteral("no reply from %1 within %2 ms").arg(url.host()).arg(limits.time.count()).toStdString());
     if (*abandoned == Abandoned::tooLarge)
         throw NetworkError(tooLarge.toStdString());
 

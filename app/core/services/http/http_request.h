@@ -25,7 +25,7 @@ public:
 
 struct HttpReply {
     int status = 0;
-    QList<QPair<QByteArray, QByteArray>> headers;  // as received
+    QList<QPair<QByteArray, QByteArray>> headers; // as received
     QByteArray body;
 
     // The value of the first header of that name (names compare case-insensitively).
@@ -33,8 +33,8 @@ struct HttpReply {
 };
 
 struct HttpLimits {
-    std::chrono::milliseconds time;  // for the whole exchange, body included
-    qint64 bodyBytes = 0;            // the largest body accepted
+    std::chrono::milliseconds time; // for the whole exchange, body included
+    qint64 bodyBytes = 0;           // the largest body accepted
 };
 
 // Sends one request and waits for the whole reply within the limits. Any HTTP
@@ -45,7 +45,7 @@ struct HttpLimits {
 // Redirects follow the request's QNetworkRequest::RedirectPolicyAttribute;
 // without one, only those to the same scheme, host and port are followed. A
 // redirect the policy refuses is a reply of its 3xx status without a body.
-QCoro::Task<HttpReply> sendHttpRequest(QNetworkAccessManager &client, QNetworkRequest request,
-                                       QByteArray verb, QByteArray body, HttpLimits limits);
+QCoro::Task<HttpReply> sendHttpRequest(QNetworkAccessManager &client, QNetworkRequest request, QByteArray verb,
+                                       QByteArray body, HttpLimits limits);
 
 } // namespace morva

@@ -21,7 +21,7 @@ bool isToken(QByteArrayView text)
 }
 
 struct MediaType {
-    QByteArray type;  // lower-cased "type/subtype"
+    QByteArray type; // lower-cased "type/subtype"
     std::optional<QByteArray> charset;
 };
 

@@ -73,15 +73,14 @@ public:
     static Outbound fromXray(std::string_view configJson);
     // Adds "tls" and "transport" from an Xray `streamSettings` object.
     // `address` is the server address before bracket removal.
-    static void applyXrayStream(Outbound &outbound, const nlohmann::ordered_json &stream,
-                                const std::string &address);
+    static void applyXrayStream(Outbound &outbound, const nlohmann::ordered_json &stream, const std::string &address);
 
     // Blocks shared by both forms.
     static std::optional<Outbound> tlsFromParams(std::string_view host, const QueryParams &params,
                                                  bool defaultTls = false);
     static std::optional<Outbound> transportFromParams(const QueryParams &params);
-    static std::optional<Outbound> transport(std::string_view type, std::string_view host,
-                                             std::string_view path, std::string_view serviceName = {});
+    static std::optional<Outbound> transport(std::string_view type, std::string_view host, std::string_view path,
+                                             std::string_view serviceName = {});
     static Outbound tlsBlock(const std::optional<TextList> &alpn, std::string_view fingerprint,
                              std::string_view serverName);
     // uTLS fingerprint "chrome" when `fingerprint` is empty. Fails for a public

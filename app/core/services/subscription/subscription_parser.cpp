@@ -18,13 +18,12 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::array<QLatin1StringView, 5> kLinkPrefixes = {
-    QLatin1StringView("vless://"), QLatin1StringView("vmess://"), QLatin1StringView("trojan://"),
-    QLatin1StringView("ss://"), QLatin1StringView("socks://")};
+constexpr std::array<QLatin1StringView, 5> kLinkPrefixes
+    = {QLatin1StringView("vless://"), QLatin1StringView("vmess://"), QLatin1StringView("trojan://"),
+       QLatin1StringView("ss://"), QLatin1StringView("socks://")};
 
-constexpr std::array<QLatin1StringView, 3> kPlaceholderKeywords = {
-    QLatin1StringView("not supported"), QLatin1StringView("limit of devices"),
-    QLatin1StringView("devices reached")};
+constexpr std::array<QLatin1StringView, 3> kPlaceholderKeywords
+    = {QLatin1StringView("not supported"), QLatin1StringView("limit of devices"), QLatin1StringView("devices reached")};
 
 const QString kPlaceholderLinkMarker = QStringLiteral("@0.0.0.0:1");
 const QString kDefaultName = QStringLiteral("Server");
@@ -205,8 +204,7 @@ bool SubscriptionParser::jsonConfigIsFake(const nlohmann::ordered_json &entry, c
 {
     if (remarkIsFake(name))
         return true;
-    const Json *outbounds =
-        optionalMember(entry, "outbounds", Json::value_t::array, "\"outbounds\" is not an array");
+    const Json *outbounds = optionalMember(entry, "outbounds", Json::value_t::array, "\"outbounds\" is not an array");
     if (!outbounds)
         return false;
     for (const Json &outbound : *outbounds) {
@@ -215,13 +213,12 @@ bool SubscriptionParser::jsonConfigIsFake(const nlohmann::ordered_json &entry, c
         const auto tag = outbound.find("tag");
         if (tag == outbound.end() || *tag != "proxy")
             continue;
-        const Json *settings =
-            optionalMember(outbound, "settings", Json::value_t::object, "\"settings\" is not an object");
+        const Json *settings
+            = optionalMember(outbound, "settings", Json::value_t::object, "\"settings\" is not an object");
         if (!settings)
             continue;
         const Json *vnext = optionalMember(*settings, "vnext", Json::value_t::array, "\"vnext\" is not an array");
-        const Json *servers =
-            optionalMember(*settings, "servers", Json::value_t::array, "\"servers\" is not an array");
+        const Json *servers = optionalMember(*settings, "servers", Json::value_t::array, "\"servers\" is not an array");
         if (hasPlaceholderEndpoint(vnext) || hasPlaceholderEndpoint(servers))
             return true;
     }
@@ -271,9 +268,8 @@ SubscriptionInfo SubscriptionParser::parseHeaders(const QMap<QString, QString> &
                 if (value <= 0)
                     continue;
                 constexpr std::int64_t kMaxSeconds = std::numeric_limits<std::int64_t>::max() / 1000;
-                const QDateTime expires = value <= kMaxSeconds
-                    ? QDateTime::fromMSecsSinceEpoch(value * 1000, Qt::LocalTime)
-                    : QDateTime();
+                const QDateTime expires
+                    = value <= kMaxSeconds ? QDateTime::fromMSecsSinceEpoch(value * 1000, Qt::LocalTime) : QDateTime();
                 if (!expires.isValid() || expires.date().year() > 9999)
                     throw SubscriptionParseError("expire " + std::to_string(value) + " is outside the date range");
                 info.expiresAt = expires;

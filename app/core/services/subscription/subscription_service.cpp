@@ -50,7 +50,7 @@ QNetworkRequest subscriptionRequest(const QString &url, const HeaderList &header
 
 } // namespace
 
-SubscriptionService::SubscriptionService(DeviceIdentityService &identity) : m_identity(identity) {}
+SubscriptionService::SubscriptionService(DeviceIdentityService &identity) : m_identity(identity) { }
 
 QCoro::Task<ParsedSubscription> SubscriptionService::fetch(QString url)
 {

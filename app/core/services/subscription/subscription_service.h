@@ -34,7 +34,7 @@ public:
     QCoro::Task<ParsedSubscription> fetch(QString url);
 
 private:
-    HttpClient m_client{kMaxReplyBytes};  // apart from the API client's
+    HttpClient m_client{kMaxReplyBytes}; // apart from the API client's
     DeviceIdentityService &m_identity;
     std::chrono::milliseconds m_timeLimit = kDefaultTimeLimit;
 };

@@ -12,7 +12,10 @@
 namespace morva {
 
 AccountButton::AccountButton(Look look, std::optional<IconName> icon, int height, QWidget *parent)
-    : PressableButton(parent), m_look(look), m_icon(icon), m_height(height)
+    : PressableButton(parent)
+    , m_look(look)
+    , m_icon(icon)
+    , m_height(height)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -98,8 +101,8 @@ void AccountButton::paintContent(QPainter &painter, const QRect &)
     const int iconSpace = m_icon ? sizes.iconSize + sizes.iconGap : 0;
     const double available = qMax(0, width() - 2 * padding - iconSpace);
     const QString label = metrics.horizontalAdvance(text()) <= available
-                              ? text()
-                              : metrics.elidedText(text(), Qt::ElideRight, available);
+        ? text()
+        : metrics.elidedText(text(), Qt::ElideRight, available);
     const double labelWidth = metrics.horizontalAdvance(label);
     const double left = (width() - (iconSpace + labelWidth)) / 2.0;
 

@@ -16,19 +16,19 @@ class AccountButton : public PressableButton {
 
 public:
     enum class Look {
-        filled,          // the theme's filled button
-        outlined,        // the theme's outlined button
-        outlinedDanger,  // outlined, text and icon error red, outline red at 0.55
-        text,            // the theme's text button
-        filledDanger,    // error red with white text
+        filled,         // the theme's filled button
+        outlined,       // the theme's outlined button
+        outlinedDanger, // outlined, text and icon error red, outline red at 0.55
+        text,           // the theme's text button
+        filledDanger,   // error red with white text
     };
 
     AccountButton(Look look, std::optional<IconName> icon, int height, QWidget *parent = nullptr);
 
     Look look() const { return m_look; }
     QColor foreground() const;
-    QColor background() const;  // transparent for the outlined and text looks
-    QColor outline() const;     // transparent when there is none
+    QColor background() const; // transparent for the outlined and text looks
+    QColor outline() const;    // transparent when there is none
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

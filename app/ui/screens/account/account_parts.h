@@ -37,11 +37,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-
     ImageLoader &m_loader;
     AvatarContent m_content;
     QImage m_picture;
-    QPixmap m_scaled;  // the picture cropped to the inside at the current pixel ratio
+    QPixmap m_scaled; // the picture cropped to the inside at the current pixel ratio
 };
 
 // The usage bar: a `border` track 4 high with the used part in its colour.

@@ -340,15 +340,13 @@ bool AccountScreen::onWheel(QWheelEvent *event)
 {
     if (m_refreshing)
         return false;
-    const double delta = !event->pixelDelta().isNull()
-                             ? event->pixelDelta().y()
-                             : event->angleDelta().y() / 120.0 * PullGesture::kPixelsPerNotch;
+    const double delta = !event->pixelDelta().isNull() ? event->pixelDelta().y()
+                                                       : event->angleDelta().y() / 120.0 * PullGesture::kPixelsPerNotch;
     const QScrollBar *bar = m_list->verticalScrollBar();
     const bool atTop = bar->value() <= bar->minimum();
 
     switch (m_pull.feed(delta, atTop, event->phase())) {
-    case PullGesture::Outcome::passOn:
-        return false;
+    case PullGesture::Outcome::passOn: return false;
     case PullGesture::Outcome::pulling:
         showPull();
         // A wheel has no end of gesture: resting lets a short pull go.
@@ -364,9 +362,7 @@ bool AccountScreen::onWheel(QWheelEvent *event)
         m_pullRest.reset();
         showPull();
         return true;
-    case PullGesture::Outcome::triggered:
-        startRefresh();
-        return true;
+    case PullGesture::Outcome::triggered: startRefresh(); return true;
     }
     return false;
 }

@@ -93,8 +93,8 @@ AccountValues accountValues(const std::optional<User> &user, const std::optional
     if (values.name.isEmpty())
         values.name = texts.accountUserFallback();
 
-    values.plan = info && info->profileTitle && !info->profileTitle->isEmpty() ? *info->profileTitle
-                                                                               : texts.accountFreePlan();
+    values.plan
+        = info && info->profileTitle && !info->profileTitle->isEmpty() ? *info->profileTitle : texts.accountFreePlan();
     values.active = subscriptionActive(info, now);
     values.stateWord = upperCaseInvariant(values.active ? texts.accountStateActive() : texts.accountStateInactive());
     values.endDate = info && info->expiresAt ? formatDate(*info->expiresAt) : kEmDash;

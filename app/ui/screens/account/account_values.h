@@ -45,7 +45,7 @@ struct AccountValues {
     QString email;
     QString plan;
     bool active = true;
-    QString stateWord;  // upper-cased
+    QString stateWord; // upper-cased
     QString endDate;
     bool unlimited = true;
     QString bandwidth;

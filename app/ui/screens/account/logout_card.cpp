@@ -24,17 +24,16 @@ enum LogoutAnswer { kCancel, kConfirm };
 
 } // namespace
 
-LogoutCard::LogoutCard(QWidget *parent)
-    : QWidget(parent)
+LogoutCard::LogoutCard(QWidget *parent) : QWidget(parent)
 {
     setAccessibleRole(this, QAccessible::Dialog);
 
-    m_title = new ThemedLabel(TextRole::DialogTitle, [](const QWidget *label) {
-        return appTheme(label)->components().dialog.title.colour;
-    }, this);
-    m_message = new ThemedLabel(TextRole::BodyMedium, [](const QWidget *label) {
-        return appTheme(label)->textStyle(TextRole::BodyMedium).colour;
-    }, this);
+    m_title = new ThemedLabel(
+        TextRole::DialogTitle, [](const QWidget *label) { return appTheme(label)->components().dialog.title.colour; },
+        this);
+    m_message = new ThemedLabel(
+        TextRole::BodyMedium,
+        [](const QWidget *label) { return appTheme(label)->textStyle(TextRole::BodyMedium).colour; }, this);
     m_message->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_message->setWordWrap(true);
     m_cancel = new AccountButton(AccountButton::Look::text, std::nullopt, kButtonHeight, this);

@@ -7,9 +7,7 @@ namespace morva {
 PullGesture::Outcome PullGesture::feed(double deltaY, bool atTop, Qt::ScrollPhase phase)
 {
     switch (phase) {
-    case Qt::ScrollBegin:
-        m_distance = 0;
-        return Outcome::passOn;
+    case Qt::ScrollBegin: m_distance = 0; return Outcome::passOn;
     case Qt::ScrollEnd:
         if (m_distance <= 0)
             return Outcome::passOn;
@@ -19,8 +17,7 @@ PullGesture::Outcome PullGesture::feed(double deltaY, bool atTop, Qt::ScrollPhas
         // A flick's coasting ends at the top; only fingers pull.
         return m_distance > 0 ? Outcome::pulling : Outcome::passOn;
     case Qt::NoScrollPhase:
-    case Qt::ScrollUpdate:
-        break;
+    case Qt::ScrollUpdate: break;
     }
 
     if (deltaY > 0 && atTop) {

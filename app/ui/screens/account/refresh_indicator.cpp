@@ -19,7 +19,8 @@ constexpr double kFullArcDegrees = 270;
 } // namespace
 
 RefreshIndicator::RefreshIndicator(QWidget *parent)
-    : QWidget(parent), m_turn(new Animation(kTurn, Animation::Repeat::Forever, this))
+    : QWidget(parent)
+    , m_turn(new Animation(kTurn, Animation::Repeat::Forever, this))
 {
     setFixedSize(kSize, kSize);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -15,7 +15,6 @@ namespace morva {
 
 namespace {
 
-
 const QEasingCurve &fadeCurve()
 {
     static const QEasingCurve curve = curves::easeOut();
@@ -35,11 +34,7 @@ QColor pageColour(const QWidget *widget)
 // which left parts of the window unflushed on screen while it ran.
 class AuthPage::FadeVeil final : public QWidget {
 public:
-    explicit FadeVeil(QWidget *parent)
-        : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    explicit FadeVeil(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
 
     void setCover(double cover)
     {

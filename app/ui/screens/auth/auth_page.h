@@ -36,7 +36,7 @@ protected:
     // The faded layer over the whole page, for widgets placed at a corner.
     QWidget *layer() const { return m_layer; }
     // Called whenever the page changes size, to place corner widgets.
-    virtual void placeCornerWidgets() {}
+    virtual void placeCornerWidgets() { }
 
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -65,8 +65,8 @@ qreal paragraph(QPainter *painter, const QString &text, const QFont &font, qreal
 
 } // namespace
 
-AnnouncementBanner::AnnouncementBanner(const Announcement &announcement, ImageLoader *images,
-                                       UrlLauncher *opener, QWidget *parent)
+AnnouncementBanner::AnnouncementBanner(const Announcement &announcement, ImageLoader *images, UrlLauncher *opener,
+                                       QWidget *parent)
     : PressableButton(parent)
     , m_announcement(announcement)
     , m_opener(opener)

@@ -212,10 +212,7 @@ const QPixmap &ConnectButton::_glow(const QColor &frame, qreal ratio)
 const QPixmap &ConnectButton::_layers(VpnState state, const QColor &frame, qreal ratio)
 {
     const ConnectButtonLook look = connectButtonLook(state, AppLocalizations::of(this), colors(this));
-    const QString key = QStringLiteral("%1/%2/%3")
-                            .arg(look.icon ? int(*look.icon) : -1)
-                            .arg(frame.rgba())
-                            .arg(ratio);
+    const QString key = QStringLiteral("%1/%2/%3").arg(look.icon ? int(*look.icon) : -1).arg(frame.rgba()).arg(ratio);
     if (!m_layersCache.isNull() && key == m_layersCacheKey)
         return m_layersCache;
 

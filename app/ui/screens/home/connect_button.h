@@ -25,9 +25,9 @@ class ConnectButton : public PressableButton {
 
 public:
     static constexpr int kTapSide = 190;
-    static constexpr qreal kOuterSide = 134.349;   // diagonal 190
+    static constexpr qreal kOuterSide = 134.349; // diagonal 190
     static constexpr qreal kOuterStroke = 2;
-    static constexpr qreal kInnerSide = 99.41826;  // diagonal 140.6
+    static constexpr qreal kInnerSide = 99.41826; // diagonal 140.6
     static constexpr qreal kInnerStroke = 1;
     static constexpr qreal kInnerOpacity = 0.28;
     static constexpr int kCrestHeight = 72;
@@ -88,8 +88,8 @@ private:
     Animation *m_labelFade;
     QString m_label;
     QString m_fadingLabel;
-    VpnState m_labelState = VpnState::disconnected;   // the state m_label was made for
-    VpnState m_fadingState = VpnState::disconnected;  // the state m_fadingLabel was made for
+    VpnState m_labelState = VpnState::disconnected;  // the state m_label was made for
+    VpnState m_fadingState = VpnState::disconnected; // the state m_fadingLabel was made for
     int m_glowLevel = 0;
     bool m_shown = false;
 

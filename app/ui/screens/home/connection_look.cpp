@@ -17,8 +17,7 @@ bool isBusy(VpnState state)
 ConnectTap connectTapAction(VpnState state)
 {
     // A tap while disconnecting still asks to disconnect; the provider ignores it.
-    return state == VpnState::disconnected || state == VpnState::error ? ConnectTap::connect
-                                                                       : ConnectTap::disconnect;
+    return state == VpnState::disconnected || state == VpnState::error ? ConnectTap::connect : ConnectTap::disconnect;
 }
 
 ConnectButtonLook connectButtonLook(VpnState state, const AppLocalizations &l10n, const AppColors &colours)

@@ -24,8 +24,7 @@ QFont messageFont(const QWidget *widget)
 
 } // namespace
 
-ErrorBanner::ErrorBanner(QWidget *parent)
-    : QWidget(parent)
+ErrorBanner::ErrorBanner(QWidget *parent) : QWidget(parent)
 {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -51,8 +50,8 @@ QRect ErrorBanner::_textRect(int width) const
 {
     const int left = kPaddingHorizontal + kIconSize + kIconToText;
     const int textWidth = qMax(1, width - left - kPaddingHorizontal);
-    const QRect bounds =
-        QFontMetrics(messageFont(this)).boundingRect(QRect(0, 0, textWidth, 10000), kTextFlags, message());
+    const QRect bounds
+        = QFontMetrics(messageFont(this)).boundingRect(QRect(0, 0, textWidth, 10000), kTextFlags, message());
     const int height = qMax(kIconSize, bounds.height());
     return QRect(left, kPaddingVertical, textWidth, height);
 }
@@ -85,8 +84,7 @@ void ErrorBanner::paintEvent(QPaintEvent *)
 
     const QRect text = _textRect(width());
     paintIcon(painter, IconName::Alert,
-              QRectF(kPaddingHorizontal, text.center().y() + 0.5 - kIconSize / 2.0, kIconSize, kIconSize),
-              accent::red);
+              QRectF(kPaddingHorizontal, text.center().y() + 0.5 - kIconSize / 2.0, kIconSize, kIconSize), accent::red);
     painter.setFont(messageFont(this));
     painter.setPen(accent::red);
     painter.drawText(text, kTextFlags, message());

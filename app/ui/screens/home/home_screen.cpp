@@ -93,12 +93,12 @@ HomeScreen::HomeScreen(ScreenContext &context, QWidget *parent)
     auto *tiles = new QHBoxLayout(m_statistics);
     tiles->setContentsMargins(0, 0, 0, 0);
     tiles->setSpacing(kTileSpacing);
-    m_upload = new StatTile(IconName::ArrowUp, [](const AppLocalizations &l10n) { return l10n.homeTileUpload(); },
-                             m_statistics);
-    m_download = new StatTile(IconName::ArrowDown,
-                               [](const AppLocalizations &l10n) { return l10n.homeTileDownload(); }, m_statistics);
-    m_duration = new StatTile(IconName::Timer, [](const AppLocalizations &l10n) { return l10n.homeTileDuration(); },
-                               m_statistics);
+    m_upload = new StatTile(
+        IconName::ArrowUp, [](const AppLocalizations &l10n) { return l10n.homeTileUpload(); }, m_statistics);
+    m_download = new StatTile(
+        IconName::ArrowDown, [](const AppLocalizations &l10n) { return l10n.homeTileDownload(); }, m_statistics);
+    m_duration = new StatTile(
+        IconName::Timer, [](const AppLocalizations &l10n) { return l10n.homeTileDuration(); }, m_statistics);
     for (StatTile *tile : {m_upload, m_download, m_duration})
         tiles->addWidget(tile, 1);
     m_statistics->hide();
@@ -142,8 +142,7 @@ void HomeScreen::_afterFirstFrame()
     // Neither is awaited: what they load arrives through the provider's notifications.
     QCoro::connect(m_vpn.loadSubscription(), this, [] {});
     const QString language = m_settings.language();
-    QCoro::connect(m_vpn.loadAnnouncement(language.trimmed().isEmpty() ? QStringLiteral("tr") : language), this,
-                   [] {});
+    QCoro::connect(m_vpn.loadAnnouncement(language.trimmed().isEmpty() ? QStringLiteral("tr") : language), this, [] {});
 }
 
 void HomeScreen::_onConnectTap()
@@ -200,8 +199,8 @@ void HomeScreen::_rebuild()
     if (connected) {
         m_upload->setValue(formatBytes(m_vpn.uploadBytes()));
         m_download->setValue(formatBytes(m_vpn.downloadBytes()));
-        m_duration->setValue(formatDuration(std::chrono::duration_cast<std::chrono::microseconds>(
-            m_vpn.connectionDuration())));
+        m_duration->setValue(
+            formatDuration(std::chrono::duration_cast<std::chrono::microseconds>(m_vpn.connectionDuration())));
     }
 }
 

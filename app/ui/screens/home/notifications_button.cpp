@@ -11,8 +11,7 @@
 
 namespace morva {
 
-NotificationsButton::NotificationsButton(QWidget *parent)
-    : PressableButton(parent)
+NotificationsButton::NotificationsButton(QWidget *parent) : PressableButton(parent)
 {
     setFixedSize(sizeHint());
     _retranslate();
@@ -45,8 +44,8 @@ void NotificationsButton::paintContent(QPainter &painter, const QRect &)
     const double icon = controlMetrics().notificationsButton.iconSize;
     painter.fillRect(rect(), replaceAlpha(foreground, stateLayerOpacity()));
     painter.setRenderHint(QPainter::Antialiasing);
-    paintIcon(painter, IconName::BellOutline,
-              QRectF((width() - icon) / 2.0, (height() - icon) / 2.0, icon, icon), foreground);
+    paintIcon(painter, IconName::BellOutline, QRectF((width() - icon) / 2.0, (height() - icon) / 2.0, icon, icon),
+              foreground);
 }
 
 } // namespace morva

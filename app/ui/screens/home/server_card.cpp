@@ -26,8 +26,7 @@ QFont flagFont()
 
 } // namespace
 
-ServerCard::ServerCard(QWidget *parent)
-    : PressableButton(parent)
+ServerCard::ServerCard(QWidget *parent) : PressableButton(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(sizeHint().height());
@@ -118,7 +117,8 @@ void ServerCard::paintContent(QPainter &painter, const QRect &)
     const int top = (height() - sizes.titleHeight - sizes.subtitleHeight) / 2;
     painter.setFont(theme->font(TextRole::CardTitle));
     painter.setPen(palette.textPrimary);
-    painter.drawText(QRect(textLeft, top, textWidth, sizes.titleHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+    painter.drawText(QRect(textLeft, top, textWidth, sizes.titleHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(title(), Qt::ElideRight, textWidth));
     painter.setFont(theme->font(TextRole::BodySmall));
     painter.setPen(palette.textSecondary);

@@ -85,8 +85,8 @@ void StatusCard::setContent(VpnState state, const std::optional<QString> &server
 {
     const bool connected = state == VpnState::connected;
     const QString duration = connected && connectedFor
-                                 ? formatDuration(std::chrono::duration_cast<std::chrono::microseconds>(*connectedFor))
-                                 : QString();
+        ? formatDuration(std::chrono::duration_cast<std::chrono::microseconds>(*connectedFor))
+        : QString();
     const bool stateChanged = state != m_state;
     const bool serverChanged = serverName != m_server;
     const bool durationChanged = duration != m_duration;
@@ -169,8 +169,8 @@ QSize StatusCard::sizeHint() const
 
 void StatusCard::_placeRule()
 {
-    m_rule->setGeometry(kPaddingHorizontal, kPaddingVertical + kRowHeight + kRuleGap,
-                        width() - 2 * kPaddingHorizontal, 1);
+    m_rule->setGeometry(kPaddingHorizontal, kPaddingVertical + kRowHeight + kRuleGap, width() - 2 * kPaddingHorizontal,
+                        1);
 }
 
 void StatusCard::resizeEvent(QResizeEvent *event)

@@ -20,8 +20,7 @@ QFont serverFont(const QWidget *widget)
 
 } // namespace
 
-StatusLine::StatusLine(QWidget *parent)
-    : QWidget(parent)
+StatusLine::StatusLine(QWidget *parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(_heightFor(m_state));

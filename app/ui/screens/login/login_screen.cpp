@@ -234,12 +234,8 @@ QCoro::Task<void> LoginScreen::handleLogin()
             m_vpn->setDemoMode(auth->isDemo());
         m_router.go(QStringLiteral("/home"));
         co_return;
-    case LoginResult::requires2fa:
-        enterCodeStep();
-        co_return;
-    case LoginResult::failure:
-        showSignInFailed(auth->error());
-        co_return;
+    case LoginResult::requires2fa: enterCodeStep(); co_return;
+    case LoginResult::failure: showSignInFailed(auth->error()); co_return;
     }
 }
 

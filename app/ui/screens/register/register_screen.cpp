@@ -163,7 +163,7 @@ bool RegisterScreen::runValidators()
     m_email->setProblem(fieldProblemText(l10n, m_emailProblem));
     m_password->setProblem(fieldProblemText(l10n, m_passwordProblem));
     return m_fullNameProblem == FieldProblem::none && m_emailProblem == FieldProblem::none
-           && m_passwordProblem == FieldProblem::none;
+        && m_passwordProblem == FieldProblem::none;
 }
 
 void RegisterScreen::startRegister()

@@ -73,8 +73,7 @@ void ServerItem::paint(QPainter &painter, const QRect &row, const AppTheme &them
 {
     const AppColors &colors = theme.colors();
     painter.save();
-    const QRect slot(row.left() + kPaddingHorizontal, row.top() + (row.height() - kFlagSlot) / 2, kFlagSlot,
-                     kFlagSlot);
+    const QRect slot(row.left() + kPaddingHorizontal, row.top() + (row.height() - kFlagSlot) / 2, kFlagSlot, kFlagSlot);
     if (!flag.isEmpty()) {
         painter.drawPixmap(slot.topLeft(), flagPixmap(flag, painter.device()->devicePixelRatioF()));
     } else {

@@ -28,10 +28,10 @@ struct ServerItem {
     static constexpr int kDelayWidth = 84;
     static constexpr int kLabelToDelay = 8;
 
-    QString label;  // remarkLabel of the name
-    QString flag;   // guessRemarkFlag of the name; empty for none
+    QString label; // remarkLabel of the name
+    QString flag;  // guessRemarkFlag of the name; empty for none
     bool selected = false;
-    QString delayText;    // empty: no delay column text
+    QString delayText; // empty: no delay column text
     QColor delayColour;
 
     // Paints the row into `row` (kHeight high).

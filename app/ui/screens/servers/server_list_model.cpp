@@ -6,9 +6,7 @@
 
 namespace morva {
 
-ServerListModel::ServerListModel(QObject *parent) : QAbstractListModel(parent)
-{
-}
+ServerListModel::ServerListModel(QObject *parent) : QAbstractListModel(parent) { }
 
 void ServerListModel::setServers(const QList<VpnProfile> &servers)
 {

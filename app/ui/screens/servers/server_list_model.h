@@ -22,9 +22,9 @@ class ServerListModel : public QAbstractListModel {
 
 public:
     enum Role {
-        FlagRole = Qt::UserRole + 1,  // QString, empty when the name gives no flag
-        SelectedRole,                 // bool
-        DelayRole,                    // ServerDelay
+        FlagRole = Qt::UserRole + 1, // QString, empty when the name gives no flag
+        SelectedRole,                // bool
+        DelayRole,                   // ServerDelay
     };
     using DelaySource = std::function<std::optional<DelayResult>(const QString &serverName)>;
     // The words for a server's delay, in the interface's language.

@@ -46,8 +46,8 @@ protected:
     {
         painter.fillRect(rect(), replaceAlpha(colors(this).textPrimary, stateLayerOpacity()));
         const double size = sizes().iconSize;
-        paintIcon(painter, IconName::Close,
-                  QRectF((width() - size) / 2.0, (height() - size) / 2.0, size, size), fieldIconColour(this));
+        paintIcon(painter, IconName::Close, QRectF((width() - size) / 2.0, (height() - size) / 2.0, size, size),
+                  fieldIconColour(this));
     }
 
     void changeEvent(QEvent *event) override
@@ -62,9 +62,7 @@ private:
 
 } // namespace
 
-ServerSearchField::ServerSearchField(QWidget *parent)
-    : QLineEdit(parent)
-    , m_clear(new ClearButton(this))
+ServerSearchField::ServerSearchField(QWidget *parent) : QLineEdit(parent), m_clear(new ClearButton(this))
 {
     setClearButtonEnabled(false);
     connect(m_clear, &QAbstractButton::clicked, this, [this] {

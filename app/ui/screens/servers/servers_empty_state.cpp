@@ -19,8 +19,8 @@ void ServersEmptyState::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(appTheme(this)->font(TextRole::BodyMedium));
     painter.setPen(colors(this).textMuted);
-    painter.drawText(rect().adjusted(kMarginHorizontal, 0, -kMarginHorizontal, 0),
-                     Qt::AlignCenter | Qt::TextWordWrap, text());
+    painter.drawText(rect().adjusted(kMarginHorizontal, 0, -kMarginHorizontal, 0), Qt::AlignCenter | Qt::TextWordWrap,
+                     text());
 }
 
 } // namespace morva

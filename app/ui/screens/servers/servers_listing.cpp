@@ -29,7 +29,7 @@ QList<VpnProfile> ServerFilter::rows(const QList<VpnProfile> &profiles, const QS
     if (query.isEmpty())
         return profiles;
 
-    const bool sameList = profiles == m_profiles;  // constant time for a copy of the same list
+    const bool sameList = profiles == m_profiles; // constant time for a copy of the same list
     if (!sameList) {
         m_profiles = profiles;
         m_lowerNames.clear();

@@ -34,7 +34,7 @@ private:
     QList<VpnProfile> m_profiles;
     QStringList m_lowerNames;
     QString m_lastQuery;
-    QList<qsizetype> m_lastMatches;  // positions in m_profiles
+    QList<qsizetype> m_lastMatches; // positions in m_profiles
 };
 
 // "All Servers (12)": the heading above `shownCount` rows.

@@ -32,27 +32,25 @@ public:
 
 protected:
     // The owner decides what is selected.
-    void nextCheckState() override {}
+    void nextCheckState() override { }
 
     void paintContent(QPainter &painter, const QRect &) override
     {
         const AppColors palette = colors(this);
         if (isChecked())
-            painter.fillRect(rect(),
-                             replaceAlpha(accent::violet, controlMetrics().segmentedControl.selectedOpacity));
+            painter.fillRect(rect(), replaceAlpha(accent::violet, controlMetrics().segmentedControl.selectedOpacity));
         painter.fillRect(rect(), replaceAlpha(palette.textSecondary, stateLayerOpacity()));
 
         if (m_segment.icon) {
             const double size = controlMetrics().segmentedControl.iconSize;
-            paintIcon(painter, *m_segment.icon,
-                      QRectF((width() - size) / 2.0, (height() - size) / 2.0, size, size), palette.textSecondary);
+            paintIcon(painter, *m_segment.icon, QRectF((width() - size) / 2.0, (height() - size) / 2.0, size, size),
+                      palette.textSecondary);
             return;
         }
         painter.setFont(appTheme(this)->font(TextRole::TitleSmall));
         painter.setPen(palette.textSecondary);
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_segment.label);
     }
-
 
 private:
     Segment m_segment;

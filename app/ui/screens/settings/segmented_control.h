@@ -14,7 +14,7 @@ namespace morva {
 struct Segment {
     QString value;
     std::optional<IconName> icon;
-    QString label;  // drawn when there is no icon
+    QString label; // drawn when there is no icon
 };
 
 // A row of segments outlined in `border`, exactly one of them (or none)

@@ -28,8 +28,8 @@ const SettingRowMetrics &sizes()
 void paintLead(QPainter &painter, const QWidget *row, const QRect &area, IconName icon, const QColor &iconColour,
                const QString &title, const QString &subtitle)
 {
-    const QRectF iconRect(area.left(), area.top() + (area.height() - sizes().iconSize) / 2.0,
-                          sizes().iconSize, sizes().iconSize);
+    const QRectF iconRect(area.left(), area.top() + (area.height() - sizes().iconSize) / 2.0, sizes().iconSize,
+                          sizes().iconSize);
     paintIcon(painter, icon, iconRect, iconColour);
 
     const int textLeft = area.left() + sizes().iconSize + sizes().iconToTitle;
@@ -85,7 +85,9 @@ void SectionDivider::paintEvent(QPaintEvent *)
 }
 
 SettingRow::SettingRow(RowLead lead, QWidget *trailing, QWidget *parent)
-    : QWidget(parent), m_lead(std::move(lead)), m_trailing(trailing)
+    : QWidget(parent)
+    , m_lead(std::move(lead))
+    , m_trailing(trailing)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(m_lead.subtitle.isEmpty() ? sizes().height : sizes().heightWithSubtitle);
@@ -147,14 +149,14 @@ void SettingRow::paintEvent(QPaintEvent *)
 }
 
 ActionRow::ActionRow(IconName icon, QWidget *parent)
-    : PressableButton(parent), m_icon(icon), m_fade(new Animation(kFeedbackFade, Animation::Repeat::Once, this))
+    : PressableButton(parent)
+    , m_icon(icon)
+    , m_fade(new Animation(kFeedbackFade, Animation::Repeat::Once, this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(sizes().height);
     connect(m_fade, &Animation::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(this, &QAbstractButton::released, this, [this] {
-        m_fade->start();
-    });
+    connect(this, &QAbstractButton::released, this, [this] { m_fade->start(); });
 }
 
 void ActionRow::setTitle(const QString &title)

@@ -70,7 +70,8 @@ ThemedLabel::Colour violet()
 } // namespace
 
 SettingsScreen::SettingsScreen(ScreenContext &context, QWidget *parent)
-    : QWidget(parent), m_settings(context.scope.get<SettingsProvider>())
+    : QWidget(parent)
+    , m_settings(context.scope.get<SettingsProvider>())
 {
     setObjectName(QStringLiteral("SettingsScreen"));
     auto *layout = new QVBoxLayout(this);
@@ -114,8 +115,7 @@ SettingsScreen::SettingsScreen(ScreenContext &context, QWidget *parent)
     m_connectionTitle = new SectionTitle(content);
     m_killSwitchRow = new SettingRow({IconName::ShieldOutline, violet(), {}, {}}, m_killSwitch, content);
     m_notificationsTitle = new SectionTitle(content);
-    m_notificationsRow = new SettingRow({IconName::BellOutline, violet(), {}, {}}, m_notifications,
-                                        content);
+    m_notificationsRow = new SettingRow({IconName::BellOutline, violet(), {}, {}}, m_notifications, content);
     m_startUpTitle = new SectionTitle(content);
     m_startAtLoginRow = new SettingRow({IconName::Power, violet(), {}, {}}, m_startAtLogin, content);
     m_autoConnectRow = new SettingRow({IconName::Lightning, violet(), {}, {}}, m_autoConnect, content);
@@ -148,8 +148,7 @@ SettingsScreen::SettingsScreen(ScreenContext &context, QWidget *parent)
     column->addStretch(1);
     m_list->setWidget(content);
 
-    connect(m_theme, &SegmentedControl::chosen, this,
-            [this](const QString &value) { save(setting::kTheme, value); });
+    connect(m_theme, &SegmentedControl::chosen, this, [this](const QString &value) { save(setting::kTheme, value); });
     connect(m_language, &SegmentedControl::chosen, this,
             [this](const QString &code) { save(setting::kLanguage, code); });
     // Toggled, not clicked: assistive technology toggles the switch without a click.

@@ -39,22 +39,20 @@ constexpr std::array<ShadowsocksKeyRule, 3> kKeyRules = {{
     {"2022-blake3-chacha20-poly1305", 32, false},
 }};
 
-constexpr auto kUtlsFingerprints = std::to_array<std::string_view>({
-    "chrome", "chrome_psk", "chrome_psk_shuffle", "chrome_padding_psk_shuffle", "chrome_pq", "chrome_pq_psk",
-    "firefox", "edge", "safari", "360", "qq", "ios", "android", "random", "randomized"});
+constexpr auto kUtlsFingerprints = std::to_array<std::string_view>(
+    {"chrome", "chrome_psk", "chrome_psk_shuffle", "chrome_padding_psk_shuffle", "chrome_pq", "chrome_pq_psk",
+     "firefox", "edge", "safari", "360", "qq", "ios", "android", "random", "randomized"});
 
-constexpr auto kShadowsocksMethods = std::to_array<std::string_view>({
-    "none",
-    "aes-128-gcm", "aes-192-gcm", "aes-256-gcm", "chacha20-ietf-poly1305", "xchacha20-ietf-poly1305",
-    "2022-blake3-aes-128-gcm", "2022-blake3-aes-256-gcm", "2022-blake3-chacha20-poly1305",
-    "aes-128-ctr", "aes-192-ctr", "aes-256-ctr", "aes-128-cfb", "aes-192-cfb", "aes-256-cfb",
-    "rc4-md5", "chacha20-ietf", "xchacha20"});
+constexpr auto kShadowsocksMethods = std::to_array<std::string_view>(
+    {"none", "aes-128-gcm", "aes-192-gcm", "aes-256-gcm", "chacha20-ietf-poly1305", "xchacha20-ietf-poly1305",
+     "2022-blake3-aes-128-gcm", "2022-blake3-aes-256-gcm", "2022-blake3-chacha20-poly1305", "aes-128-ctr",
+     "aes-192-ctr", "aes-256-ctr", "aes-128-cfb", "aes-192-cfb", "aes-256-cfb", "rc4-md5", "chacha20-ietf",
+     "xchacha20"});
 
-constexpr auto kVmessSecurities = std::to_array<std::string_view>({
-    "auto", "none", "zero", "aes-128-cfb", "aes-128-gcm", "chacha20-poly1305"});
+constexpr auto kVmessSecurities
+    = std::to_array<std::string_view>({"auto", "none", "zero", "aes-128-cfb", "aes-128-gcm", "chacha20-poly1305"});
 
-template <std::size_t N>
-bool isListed(const std::array<std::string_view, N> &list, std::string_view value)
+template <std::size_t N> bool isListed(const std::array<std::string_view, N> &list, std::string_view value)
 {
     return std::find(list.begin(), list.end(), value) != list.end();
 }

@@ -10,8 +10,8 @@ namespace morva {
 
 using outbound::Json;
 
-Outbound SingboxConfigBuilder::tlsBlock(const std::optional<TextList> &alpn,
-                                        std::string_view fingerprint, std::string_view serverName)
+Outbound SingboxConfigBuilder::tlsBlock(const std::optional<TextList> &alpn, std::string_view fingerprint,
+                                        std::string_view serverName)
 {
     outbound::checkTlsServerName(serverName);
     if (!fingerprint.empty())
@@ -45,13 +45,11 @@ Outbound SingboxConfigBuilder::realityTlsBlock(std::string_view serverName, std:
 std::optional<Outbound> SingboxConfigBuilder::tlsFromParams(std::string_view host, const QueryParams &params,
                                                             bool defaultTls)
 {
-    const std::string security =
-        text::asciiLower(params.valueOr("security", defaultTls ? "tls" : "none"));
+    const std::string security = text::asciiLower(params.valueOr("security", defaultTls ? "tls" : "none"));
     if (security.empty() || security == "none")
         return std::nullopt;
 
-    const std::string serverName =
-        firstNonEmpty({params.value("sni"), params.value("peer")}, stripBrackets(host));
+    const std::string serverName = firstNonEmpty({params.value("sni"), params.value("peer")}, stripBrackets(host));
     const std::string fingerprint = params.valueOr("fp", "");
     if (security != "reality")
         return tlsBlock(splitCsv(params.value("alpn")), fingerprint, serverName);
@@ -188,9 +186,7 @@ std::string SingboxConfigBuilder::firstNonEmpty(std::initializer_list<std::optio
 SingboxConfigBuilder::HostPort SingboxConfigBuilder::splitHostPort(std::string_view input)
 {
     const std::string_view text = text::trimmed(input);
-    const auto port = [](std::string_view digits) {
-        return outbound::portFromText(std::string(digits));
-    };
+    const auto port = [](std::string_view digits) { return outbound::portFromText(std::string(digits)); };
     if (!text.empty() && text.front() == '[') {
         const std::size_t close = text.find(']');
         if (close == std::string_view::npos)

@@ -32,8 +32,7 @@ Outbound SingboxConfigBuilder::vmessFromUri(std::string_view link)
     if (memberText(fields, "tls") == "tls") {
         const auto alpnIt = fields.find("alpn");
         const auto alpn = alpnIt == fields.end() ? std::nullopt : splitCsv(*alpnIt);
-        const std::string serverName =
-            firstNonEmpty({memberText(fields, "sni"), memberText(fields, "host")}, address);
+        const std::string serverName = firstNonEmpty({memberText(fields, "sni"), memberText(fields, "host")}, address);
         out["tls"] = tlsBlock(alpn, memberText(fields, "fp").value_or(""), serverName);
     }
 

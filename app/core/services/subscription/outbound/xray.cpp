@@ -106,12 +106,11 @@ void SingboxConfigBuilder::applyXrayStream(Outbound &out, const nlohmann::ordere
     if (network == "ws") {
         const Json &ws = memberObject(stream, "wsSettings");
         const Json &headers = memberObject(ws, "headers");
-        out["transport"] = *transport("ws", memberText(headers, "Host").value_or(""),
-                                      memberText(ws, "path").value_or("/"));
+        out["transport"]
+            = *transport("ws", memberText(headers, "Host").value_or(""), memberText(ws, "path").value_or("/"));
     } else if (network == "grpc") {
         const Json &grpc = memberObject(stream, "grpcSettings");
-        out["transport"] = Outbound{{"type", "grpc"},
-                                    {"service_name", memberText(grpc, "serviceName").value_or("")}};
+        out["transport"] = Outbound{{"type", "grpc"}, {"service_name", memberText(grpc, "serviceName").value_or("")}};
     } else if (network == "http" || network == "h2") {
         out["transport"] = httpTransport(memberObject(stream, "httpSettings"));
     } else if (network == "httpupgrade") {
