@@ -7,10 +7,10 @@
 #include "held_http_server.h"
 #include "interface_fixture.h"
 #include "manual_scheduler.h"
-#include "ui/animation/motion.h"
 #include "models/json.h"
 #include "providers/auth_provider.h"
 #include "providers/vpn_provider.h"
+#include "ui/animation/motion.h"
 #include "ui/app/morva_vpn_app.h"
 #include "ui/app/router.h"
 #include "ui/controls/dismiss_area.h"
@@ -24,6 +24,7 @@
 #include "ui/screens/account/logout_card.h"
 #include "ui/screens/account/refresh_indicator.h"
 #include "ui/theme/app_colors.h"
+#include "ui/theme/control_metrics.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -277,7 +278,7 @@ void AccountScreenTest::aLinkThatCannotOpenShowsANotice()
     QVERIFY(notice->isVisible());
     // The notice-bar colours of the (dark) theme, not the error red.
     QCOMPARE(snapshot(notice).pixelColor(4, notice->height() / 2), QColor(0x17, 0x1C, 0x27));
-    QCOMPARE(notice->geometry().bottom(), lone.screen->height() - 1 - NoticeBar::kMarginBottom);
+    QCOMPARE(notice->geometry().bottom(), lone.screen->height() - 1 - controlMetrics().noticeBar.marginBottom);
 
     QPointer<NoticeBar> guard(notice);
     lone.clock->advanceTo(NoticeBar::kDisplayTime - 1ms);

@@ -13,6 +13,7 @@
 #include "ui/controls/link_button.h"
 #include "ui/controls/orbit_painter.h"
 #include "ui/screens/login/login_screen.h"
+#include "ui/theme/control_metrics.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -304,7 +305,7 @@ private slots:
         QPointer<NoticeBar> notice = h.notice();
         QVERIFY(notice != nullptr);
         QCOMPARE(notice->text(), text);
-        QCOMPARE(notice->geometry().bottom(), h.app->height() - NoticeBar::kMarginBottom - 1);
+        QCOMPARE(notice->geometry().bottom(), h.app->height() - controlMetrics().noticeBar.marginBottom - 1);
         QCOMPARE(screen->emailField()->text(), QStringLiteral("kept@example.com"));
         QCOMPARE(h.path(), QStringLiteral("/login"));
 

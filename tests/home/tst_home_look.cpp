@@ -10,6 +10,7 @@
 #include "ui/screens/home/connection_look.h"
 #include "ui/screens/home/status_card.h"
 #include "ui/screens/home/status_line.h"
+#include "ui/theme/control_metrics.h"
 
 #include <QApplication>
 #include <QHoverEvent>
@@ -150,12 +151,12 @@ private slots:
         QCOMPARE(distance(corner, kPage) > 3, glows);
 
         const QImage cardPixels = snapshot(*screen.statusCard());
-        const QRect dotArea(StatusCard::kPaddingHorizontal, StatusCard::kPaddingVertical, StatusCard::kDotSize,
-                            StatusCard::kRowHeight);
+        const QRect dotArea(controlMetrics().statusCard.paddingHorizontal, controlMetrics().statusCard.paddingVertical, controlMetrics().statusCard.dotSize,
+                            controlMetrics().statusCard.rowHeight);
         QVERIFY2(nearest(cardPixels, dotArea, dot) <= 8, qPrintable(describe(dot)));
 
         const QImage linePixels = snapshot(*screen.statusLine());
-        QVERIFY2(nearest(linePixels, QRect(0, 0, linePixels.width(), StatusLine::kRowHeight), lineColour) <= 24,
+        QVERIFY2(nearest(linePixels, QRect(0, 0, linePixels.width(), controlMetrics().statusLine.rowHeight), lineColour) <= 24,
                  qPrintable(describe(lineColour)));
     }
 

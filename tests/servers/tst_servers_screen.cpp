@@ -10,6 +10,7 @@
 #include "ui/screens/servers/server_list_view.h"
 #include "ui/screens/servers/server_search_field.h"
 #include "providers/settings_provider.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/theme_context.h"
 
 #include <QAbstractButton>
@@ -289,15 +290,15 @@ private slots:
             return screen.list()->visualRect(screen.model()->indexOfServer(position));
         };
         const auto checkArea = [](const QRect &row) {
-            return QRect(row.right() - ServerItem::kPaddingHorizontal - ServerItem::kCheckSize, row.top(),
-                         ServerItem::kCheckSize + 2, row.height());
+            return QRect(row.right() - controlMetrics().serverItem.paddingHorizontal - controlMetrics().serverItem.checkSize, row.top(),
+                         controlMetrics().serverItem.checkSize + 2, row.height());
         };
         const auto labelArea = [](const QRect &row) {
-            return QRect(row.left() + ServerItem::kPaddingHorizontal + ServerItem::kFlagSlot, row.top(), 120,
+            return QRect(row.left() + controlMetrics().serverItem.paddingHorizontal + controlMetrics().serverItem.flagSlot, row.top(), 120,
                          row.height());
         };
         const auto slotArea = [](const QRect &row) {
-            return QRect(row.left() + ServerItem::kPaddingHorizontal, row.top(), ServerItem::kFlagSlot, row.height());
+            return QRect(row.left() + controlMetrics().serverItem.paddingHorizontal, row.top(), controlMetrics().serverItem.flagSlot, row.height());
         };
         using morva::testing::nearest;
 

@@ -5,6 +5,7 @@
 #include "ui/controls/filled_button.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/theme_context.h"
 
 #include <QAbstractButton>
@@ -19,6 +20,11 @@
 namespace morva {
 
 namespace {
+
+const AlertCardMetrics &sizes()
+{
+    return controlMetrics().alertCard;
+}
 
 constexpr qreal kMessageLineHeight = 1.45;
 
@@ -80,7 +86,7 @@ AlertCard::AlertCard(const QString &title, const QString &message, const QString
     setAccessibleName(title);
     setAccessibleDescription(message);
 
-    m_icon = new DiamondIcon(IconName::ErrorOutline, kIconSize, this);
+    m_icon = new DiamondIcon(IconName::ErrorOutline, sizes().iconSize, this);
     m_icon->setFrameColor(accent::red);
 
     auto *button = new FilledButton(this);
@@ -92,23 +98,23 @@ AlertCard::AlertCard(const QString &title, const QString &message, const QString
 AlertCard::Geometry AlertCard::geometryFor(int width) const
 {
     Geometry geometry;
-    const int contentLeft = 1 + kPaddingHorizontal;
-    const int contentWidth = qMax(0, width - 2 - 2 * kPaddingHorizontal);
+    const int contentLeft = 1 + sizes().paddingHorizontal;
+    const int contentWidth = qMax(0, width - 2 - 2 * sizes().paddingHorizontal);
 
-    int y = 1 + kStripHeight + kPaddingTop;
-    geometry.icon = QRect((width - kIconSize) / 2, y, kIconSize, kIconSize);
-    y += kIconSize + kIconToTitle;
+    int y = 1 + sizes().stripHeight + sizes().paddingTop;
+    geometry.icon = QRect((width - sizes().iconSize) / 2, y, sizes().iconSize, sizes().iconSize);
+    y += sizes().iconSize + sizes().iconToTitle;
 
     const int titleHeight = paragraphHeight(m_title, titleFont(this), 0, contentWidth);
     geometry.title = QRect(contentLeft, y, contentWidth, titleHeight);
-    y += titleHeight + kTitleToMessage;
+    y += titleHeight + sizes().titleToMessage;
 
     const int messageHeight = paragraphHeight(m_message, messageFont(this), kMessageLineHeight, contentWidth);
     geometry.message = QRect(contentLeft, y, contentWidth, messageHeight);
-    y += messageHeight + kMessageToButton;
+    y += messageHeight + sizes().messageToButton;
 
-    geometry.button = QRect(contentLeft, y, contentWidth, kButtonHeight);
-    y += kButtonHeight + kPaddingBottom + 1;
+    geometry.button = QRect(contentLeft, y, contentWidth, sizes().buttonHeight);
+    y += sizes().buttonHeight + sizes().paddingBottom + 1;
     geometry.height = y;
     return geometry;
 }
@@ -120,7 +126,7 @@ int AlertCard::heightForWidth(int width) const
 
 QSize AlertCard::sizeHint() const
 {
-    return {kMaxWidth, heightForWidth(kMaxWidth)};
+    return {sizes().maxWidth, heightForWidth(sizes().maxWidth)};
 }
 
 QRect AlertCard::titleRect() const
@@ -148,7 +154,7 @@ void AlertCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), palette.border);
     painter.fillRect(rect().adjusted(1, 1, -1, -1), palette.surface);
-    painter.fillRect(QRect(1, 1, width() - 2, kStripHeight), accent::red);
+    painter.fillRect(QRect(1, 1, width() - 2, sizes().stripHeight), accent::red);
 
     painter.setPen(palette.textPrimary);
     paragraph(&painter, m_title, titleFont(this), 0, geometry.title.topLeft(), geometry.title.width());

@@ -14,17 +14,6 @@ class AlertCard : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kMaxWidth = 400;
-    static constexpr int kStripHeight = 3;
-    static constexpr int kPaddingHorizontal = 26;
-    static constexpr int kPaddingTop = 28;
-    static constexpr int kPaddingBottom = 24;
-    static constexpr int kIconSize = 60;
-    static constexpr int kIconToTitle = 20;
-    static constexpr int kTitleToMessage = 8;
-    static constexpr int kMessageToButton = 26;
-    static constexpr int kButtonHeight = 50;
-
     AlertCard(const QString &title, const QString &message, const QString &buttonLabel, QWidget *parent = nullptr);
 
     QString title() const { return m_title; }

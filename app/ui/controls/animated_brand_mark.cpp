@@ -3,6 +3,7 @@
 #include "ui/animation/animation.h"
 #include "ui/controls/brand_mark.h"
 #include "ui/controls/orbit_painter.h"
+#include "ui/theme/control_metrics.h"
 
 #include <chrono>
 #include <cmath>
@@ -39,7 +40,7 @@ AnimatedBrandMark::AnimatedBrandMark(int size, QWidget *parent)
 
 int AnimatedBrandMark::sideFor(int size)
 {
-    return int(std::lround(kSideOfSize * size));
+    return int(std::lround(controlMetrics().animatedBrandMark.sideOfSize * size));
 }
 
 double AnimatedBrandMark::orbitProgress() const

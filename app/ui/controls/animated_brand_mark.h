@@ -14,8 +14,6 @@ class AnimatedBrandMark : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr double kSideOfSize = 2.05;
-
     explicit AnimatedBrandMark(int size, QWidget *parent = nullptr);
 
     int markSize() const { return m_size; }

@@ -2,6 +2,7 @@
 
 #include "ui/controls/alert_card.h"
 #include "ui/controls/modal_overlay.h"
+#include "ui/theme/control_metrics.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -16,7 +17,7 @@ namespace morva {
 // Escape; Enter presses the button.
 inline constexpr ModalOverlay::Look kAlertLook{
     .dimOpacity = 0.62,
-    .maxContentWidth = AlertCard::kMaxWidth,
+    .maxContentWidth = controlMetrics().alertCard.maxWidth,
     .horizontalMargin = 28,
     .transition = std::chrono::milliseconds(220),
     .startScale = 0.92,

@@ -2,6 +2,7 @@
 
 #include "assets/brand_assets.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -25,7 +26,7 @@ BrandMark::BrandMark(int size, QWidget *parent) : QWidget(parent), m_size(std::m
 
 int BrandMark::sideFor(int size)
 {
-    return int(std::lround(kSideOfSize * size));
+    return int(std::lround(controlMetrics().brandMark.sideOfSize * size));
 }
 
 QRectF BrandMark::crestRect() const

@@ -11,8 +11,6 @@ class BrandMark : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr double kSideOfSize = 1.55;
-
     explicit BrandMark(int size, QWidget *parent = nullptr);
 
     int markSize() const { return m_size; }

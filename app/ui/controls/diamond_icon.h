@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/icon.h"
 
 #include <QColor>
@@ -16,9 +17,6 @@ class DiamondIcon : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr qreal kStrokeWidth = 1.4;
-    static constexpr qreal kIconScale = 0.46;
-
     DiamondIcon(IconName icon, int size, QWidget *parent = nullptr);
 
     void setIcon(IconName icon);
@@ -35,7 +33,8 @@ public:
 
     // Paints the framed icon centred in `box` (a square).
     static void paint(QPainter &painter, const QRectF &box, IconName icon, const QColor &frame,
-                      const QColor &iconColour, qreal strokeWidth = kStrokeWidth, qreal iconScale = kIconScale);
+                      const QColor &iconColour, qreal strokeWidth = controlMetrics().diamondIcon.strokeWidth,
+                      qreal iconScale = controlMetrics().diamondIcon.iconScale);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -45,8 +44,8 @@ private:
     int m_size;
     std::optional<QColor> m_frameColor;
     std::optional<QColor> m_iconColor;
-    qreal m_strokeWidth = kStrokeWidth;
-    qreal m_iconScale = kIconScale;
+    qreal m_strokeWidth = controlMetrics().diamondIcon.strokeWidth;
+    qreal m_iconScale = controlMetrics().diamondIcon.iconScale;
 };
 
 } // namespace morva

@@ -2,6 +2,7 @@
 
 #include "ui/animation/animation.h"
 #include "ui/theme/app_colors.h"
+#include "ui/theme/control_metrics.h"
 
 #include <QPainter>
 
@@ -12,6 +13,11 @@
 namespace morva {
 
 namespace {
+
+const LoadingDotsMetrics &sizes()
+{
+    return controlMetrics().loadingDots;
+}
 
 constexpr std::chrono::milliseconds kPulse{1200};
 constexpr double kDotLag = 0.18;
@@ -33,7 +39,7 @@ LoadingDots::LoadingDots(QWidget *parent)
 
 QSize LoadingDots::sizeHint() const
 {
-    return QSize(kDotCount * (kDotSize + 2 * kDotMargin), kDotSize);
+    return QSize(sizes().dotCount * (sizes().dotSize + 2 * sizes().dotMargin), sizes().dotSize);
 }
 
 void LoadingDots::setOpacity(double opacity)
@@ -65,12 +71,12 @@ void LoadingDots::paintEvent(QPaintEvent *)
     painter.setOpacity(m_opacity);
     painter.setPen(Qt::NoPen);
     const double phase = m_c->value();
-    for (int i = 0; i < kDotCount; ++i) {
+    for (int i = 0; i < sizes().dotCount; ++i) {
         QColor colour = accent::violet;
         colour.setAlphaF(float(dotAlpha(i, phase)));
         painter.setBrush(colour);
-        const double left = i * (kDotSize + 2 * kDotMargin) + kDotMargin;
-        painter.drawEllipse(QRectF(left, 0, kDotSize, kDotSize));
+        const double left = i * (sizes().dotSize + 2 * sizes().dotMargin) + sizes().dotMargin;
+        painter.drawEllipse(QRectF(left, 0, sizes().dotSize, sizes().dotSize));
     }
 }
 

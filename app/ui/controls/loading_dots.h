@@ -12,10 +12,6 @@ class LoadingDots : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kDotCount = 3;
-    static constexpr int kDotSize = 6;
-    static constexpr int kDotMargin = 4; // on the left and on the right of each dot
-
     explicit LoadingDots(QWidget *parent = nullptr);
 
     QSize sizeHint() const override;

@@ -4,6 +4,7 @@
 #include "ui/controls/themed_label.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/theme_context.h"
 
 #include <QAccessible>
@@ -12,6 +13,15 @@
 #include <QPointer>
 
 namespace morva {
+
+namespace {
+
+const NoticeBarMetrics &sizes()
+{
+    return controlMetrics().noticeBar;
+}
+
+} // namespace
 
 NoticeBar *NoticeBar::show(QWidget *host, const QString &text, std::optional<QColor> background)
 {
@@ -54,12 +64,12 @@ QString NoticeBar::text() const
 void NoticeBar::place()
 {
     const QWidget *host = parentWidget();
-    const int width = qMax(0, host->width() - 2 * kMarginHorizontal);
-    const int textWidth = qMax(0, width - 2 * kPaddingHorizontal);
+    const int width = qMax(0, host->width() - 2 * sizes().marginHorizontal);
+    const int textWidth = qMax(0, width - 2 * sizes().paddingHorizontal);
     const int textHeight = qMax(m_label->heightForWidth(textWidth), m_label->fontMetrics().height());
-    const int height = textHeight + 2 * kPaddingVertical;
-    setGeometry(kMarginHorizontal, host->height() - kMarginBottom - height, width, height);
-    m_label->setGeometry(kPaddingHorizontal, kPaddingVertical, textWidth, textHeight);
+    const int height = textHeight + 2 * sizes().paddingVertical;
+    setGeometry(sizes().marginHorizontal, host->height() - sizes().marginBottom - height, width, height);
+    m_label->setGeometry(sizes().paddingHorizontal, sizes().paddingVertical, textWidth, textHeight);
 }
 
 bool NoticeBar::eventFilter(QObject *watched, QEvent *event)

@@ -22,10 +22,6 @@ class NoticeBar : public QWidget {
 
 public:
     static constexpr std::chrono::milliseconds kDisplayTime{4000};
-    static constexpr int kMarginHorizontal = 15;
-    static constexpr int kMarginBottom = 10;
-    static constexpr int kPaddingHorizontal = 16;
-    static constexpr int kPaddingVertical = 14;
 
     // Shows `text` over the bottom of `host`, which owns the bar. The display
     // time runs on the scheduler of the host's Motion.

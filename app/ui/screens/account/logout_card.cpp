@@ -5,6 +5,7 @@
 #include "ui/l10n/app_localizations.h"
 #include "ui/screens/account/account_button.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/theme_context.h"
 
 #include <QEvent>
@@ -15,6 +16,11 @@
 namespace morva {
 
 namespace {
+
+const LogoutCardMetrics &sizes()
+{
+    return controlMetrics().logoutCard;
+}
 
 constexpr int kTitleToMessage = 16;
 constexpr int kMessageToButtons = 24;
@@ -36,8 +42,8 @@ LogoutCard::LogoutCard(QWidget *parent) : QWidget(parent)
         [](const QWidget *label) { return appTheme(label)->textStyle(TextRole::BodyMedium).colour; }, this);
     m_message->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_message->setWordWrap(true);
-    m_cancel = new AccountButton(AccountButton::Look::text, std::nullopt, kButtonHeight, this);
-    m_confirm = new AccountButton(AccountButton::Look::filledDanger, std::nullopt, kButtonHeight, this);
+    m_cancel = new AccountButton(AccountButton::Look::text, std::nullopt, sizes().buttonHeight, this);
+    m_confirm = new AccountButton(AccountButton::Look::filledDanger, std::nullopt, sizes().buttonHeight, this);
     m_cancel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_confirm->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
@@ -49,7 +55,7 @@ LogoutCard::LogoutCard(QWidget *parent) : QWidget(parent)
 
     // One pixel more than the padding: the border is drawn inside the card.
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kPadding + 1, kPadding + 1, kPadding + 1, kPadding + 1);
+    layout->setContentsMargins(sizes().padding + 1, sizes().padding + 1, sizes().padding + 1, sizes().padding + 1);
     layout->setSpacing(0);
     layout->addWidget(m_title);
     layout->addSpacing(kTitleToMessage);

@@ -20,9 +20,6 @@ class LogoutCard : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kPadding = 24;
-    static constexpr int kButtonHeight = 40;
-
     explicit LogoutCard(QWidget *parent = nullptr);
 
     QAbstractButton *cancelButton() const;

@@ -5,6 +5,7 @@
 #include "ui/screens/home/announcement_look.h"
 #include "ui/screens/home/card_painting.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/icon.h"
 #include "ui/theme/theme_context.h"
 
@@ -17,6 +18,11 @@
 namespace morva {
 
 namespace {
+
+const AnnouncementBannerMetrics &sizes()
+{
+    return controlMetrics().announcementBanner;
+}
 
 QFont titleFont(const QWidget *banner)
 {
@@ -130,13 +136,13 @@ int AnnouncementBanner::_pictureHeight(int width) const
 {
     if (m_picture != Picture::loading && m_picture != Picture::shown)
         return 0;
-    return int(std::lround((width - 2) / kPictureAspect));
+    return int(std::lround((width - 2) / sizes().pictureAspect));
 }
 
 int AnnouncementBanner::_textWidth(int width) const
 {
-    const int arrow = isTappable() ? kTextToArrow + kArrowSize : 0;
-    return qMax(1, width - 2 - 2 * kPadding - kBarWidth - kBarToText - arrow);
+    const int arrow = isTappable() ? sizes().textToArrow + sizes().arrowSize : 0;
+    return qMax(1, width - 2 - 2 * sizes().padding - sizes().barWidth - sizes().barToText - arrow);
 }
 
 int AnnouncementBanner::_textHeight(int width) const
@@ -149,11 +155,11 @@ int AnnouncementBanner::_textHeight(int width) const
         height += paragraph(nullptr, *m_announcement.title, titleFont(this), 0, {}, textWidth);
     if (filled(m_announcement.body)) {
         if (height > 0)
-            height += kTitleToBody;
-        height += paragraph(nullptr, *m_announcement.body, bodyFont(this), kBodyLineHeight, {}, textWidth);
+            height += sizes().titleToBody;
+        height += paragraph(nullptr, *m_announcement.body, bodyFont(this), sizes().bodyLineHeight, {}, textWidth);
     }
-    const int row = qMax(int(std::ceil(height)), isTappable() ? kArrowSize : 0);
-    return row + 2 * kPadding;
+    const int row = qMax(int(std::ceil(height)), isTappable() ? sizes().arrowSize : 0);
+    return row + 2 * sizes().padding;
 }
 
 int AnnouncementBanner::heightForWidth(int width) const
@@ -207,12 +213,12 @@ void AnnouncementBanner::paintContent(QPainter &painter, const QRect &)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor accentColour = this->accentColour();
-    const int top = 1 + picture.height() + kPadding;
-    const int rowHeight = _textHeight(width()) - 2 * kPadding;
-    const int left = 1 + kPadding;
-    painter.fillRect(QRect(left, top, kBarWidth, rowHeight), accentColour);
+    const int top = 1 + picture.height() + sizes().padding;
+    const int rowHeight = _textHeight(width()) - 2 * sizes().padding;
+    const int left = 1 + sizes().padding;
+    painter.fillRect(QRect(left, top, sizes().barWidth, rowHeight), accentColour);
 
-    const int textLeft = left + kBarWidth + kBarToText;
+    const int textLeft = left + sizes().barWidth + sizes().barToText;
     const int textWidth = _textWidth(width());
     qreal y = top;
     if (filled(m_announcement.title)) {
@@ -221,13 +227,14 @@ void AnnouncementBanner::paintContent(QPainter &painter, const QRect &)
     }
     if (filled(m_announcement.body)) {
         if (y > top)
-            y += kTitleToBody;
+            y += sizes().titleToBody;
         painter.setPen(palette.textSecondary);
-        paragraph(&painter, *m_announcement.body, bodyFont(this), kBodyLineHeight, QPointF(textLeft, y), textWidth);
+        paragraph(&painter, *m_announcement.body, bodyFont(this), sizes().bodyLineHeight, QPointF(textLeft, y),
+                  textWidth);
     }
     if (isTappable()) {
-        const QRectF arrow(width() - 1 - kPadding - kArrowSize, top + (rowHeight - kArrowSize) / 2.0, kArrowSize,
-                           kArrowSize);
+        const QRectF arrow(width() - 1 - sizes().padding - sizes().arrowSize,
+                           top + (rowHeight - sizes().arrowSize) / 2.0, sizes().arrowSize, sizes().arrowSize);
         paintIcon(painter, IconName::OpenInNew, arrow, accentColour);
     }
 }

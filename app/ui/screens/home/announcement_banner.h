@@ -19,15 +19,6 @@ class AnnouncementBanner : public PressableButton {
     Q_OBJECT
 
 public:
-    static constexpr double kPictureAspect = 16.0 / 7.0;
-    static constexpr int kPadding = 14;
-    static constexpr int kBarWidth = 3;
-    static constexpr int kBarToText = 12;
-    static constexpr int kTitleToBody = 4;
-    static constexpr int kTextToArrow = 12;
-    static constexpr int kArrowSize = 18;
-    static constexpr double kBodyLineHeight = 1.35;
-
     enum class Picture { none, loading, shown, failed };
 
     // Either service may be null: no picture is loaded, no link is opened.

@@ -6,6 +6,7 @@
 #include "ui/screens/home/card_painting.h"
 #include "ui/screens/home/connection_look.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/theme_context.h"
 
 #include <QAccessible>
@@ -18,6 +19,11 @@
 namespace morva {
 
 namespace {
+
+const ConnectButtonMetrics &sizes()
+{
+    return controlMetrics().connectButton;
+}
 
 // A square of `side` turned by 45° about `centre`, its stroke inside the edge.
 void paintDiamond(QPainter &painter, const QPointF &centre, qreal side, qreal stroke, const QColor &colour)
@@ -40,7 +46,7 @@ ConnectButton::ConnectButton(QWidget *parent)
     , m_labelFade(new Animation(kLabelFade, Animation::Repeat::Once, this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(kTapSide + kLabelGap + kLabelHeight);
+    setFixedHeight(sizes().tapSide + sizes().labelGap + sizes().labelHeight);
 
     m_breathe->setSteps(kBreathSteps);
     connect(m_breathe, &Animation::valueChanged, this, &ConnectButton::_onBreathe);
@@ -84,7 +90,7 @@ int ConnectButton::glowLevel() const
 
 int ConnectButton::_levelFor(double breathe) const
 {
-    return int(std::lround(255.0 * (kGlowBase + kGlowBreath * breathe)));
+    return int(std::lround(255.0 * (sizes().glowBase + sizes().glowBreath * breathe)));
 }
 
 double ConnectButton::labelFade() const
@@ -94,17 +100,17 @@ double ConnectButton::labelFade() const
 
 QRect ConnectButton::tapRect() const
 {
-    return QRect((width() - kTapSide) / 2, 0, kTapSide, kTapSide);
+    return QRect((width() - sizes().tapSide) / 2, 0, sizes().tapSide, sizes().tapSide);
 }
 
 QRect ConnectButton::labelRect() const
 {
-    return QRect(0, kTapSide + kLabelGap, width(), kLabelHeight);
+    return QRect(0, sizes().tapSide + sizes().labelGap, width(), sizes().labelHeight);
 }
 
 QSize ConnectButton::sizeHint() const
 {
-    return {kTapSide, kTapSide + kLabelGap + kLabelHeight};
+    return {sizes().tapSide, sizes().tapSide + sizes().labelGap + sizes().labelHeight};
 }
 
 QSize ConnectButton::minimumSizeHint() const
@@ -190,7 +196,7 @@ void ConnectButton::focusOutEvent(QFocusEvent *event)
 const QPixmap &ConnectButton::_glow(const QColor &frame, qreal ratio)
 {
     const QRgb colour = frame.rgba();
-    const int pixels = int(std::ceil(kTapSide * ratio));
+    const int pixels = int(std::ceil(sizes().tapSide * ratio));
     if (!m_glowCache.isNull() && m_glowCacheColour == colour && m_glowCache.width() == pixels)
         return m_glowCache;
 
@@ -200,11 +206,11 @@ const QPixmap &ConnectButton::_glow(const QColor &frame, qreal ratio)
     m_glowCache.fill(Qt::transparent);
     QPainter painter(&m_glowCache);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPointF centre(kTapSide / 2.0, kTapSide / 2.0);
-    QRadialGradient gradient(centre, kTapSide / 2.0);
+    const QPointF centre(sizes().tapSide / 2.0, sizes().tapSide / 2.0);
+    QRadialGradient gradient(centre, sizes().tapSide / 2.0);
     gradient.setColorAt(0.0, frame);
     gradient.setColorAt(1.0, replaceAlpha(frame, 0.0));
-    painter.fillRect(QRectF(0, 0, kTapSide, kTapSide), gradient);
+    painter.fillRect(QRectF(0, 0, sizes().tapSide, sizes().tapSide), gradient);
     m_glowCacheColour = colour;
     return m_glowCache;
 }
@@ -216,27 +222,30 @@ const QPixmap &ConnectButton::_layers(VpnState state, const QColor &frame, qreal
     if (!m_layersCache.isNull() && key == m_layersCacheKey)
         return m_layersCache;
 
-    const int pixels = int(std::ceil(kTapSide * ratio));
+    const int pixels = int(std::ceil(sizes().tapSide * ratio));
     m_layersCache = QPixmap(pixels, pixels);
     m_layersCache.setDevicePixelRatio(ratio);
     m_layersCache.fill(Qt::transparent);
     QPainter painter(&m_layersCache);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    const QPointF centre(kTapSide / 2.0, kTapSide / 2.0);
-    paintDiamond(painter, centre, kOuterSide, kOuterStroke, frame);
-    paintDiamond(painter, centre, kInnerSide, kInnerStroke, replaceAlpha(frame, kInnerOpacity));
+    const QPointF centre(sizes().tapSide / 2.0, sizes().tapSide / 2.0);
+    paintDiamond(painter, centre, sizes().outerSide, sizes().outerStroke, frame);
+    paintDiamond(painter, centre, sizes().innerSide, sizes().innerStroke, replaceAlpha(frame, sizes().innerOpacity));
 
     if (look.icon) {
-        const QRectF box(centre.x() - kIconSize / 2.0, centre.y() - kIconSize / 2.0, kIconSize, kIconSize);
+        const QRectF box(centre.x() - sizes().iconSize / 2.0, centre.y() - sizes().iconSize / 2.0, sizes().iconSize,
+                         sizes().iconSize);
         paintIcon(painter, *look.icon, box, frame);
     } else {
         const QSize source = assets::artworkSize(assets::kCrest);
         if (!source.isEmpty()) {
-            const qreal width = qreal(kCrestHeight) * source.width() / source.height();
-            QImage crest = assets::readArtwork(assets::kCrest, QSizeF(width * ratio, kCrestHeight * ratio).toSize());
+            const qreal width = qreal(sizes().crestHeight) * source.width() / source.height();
+            QImage crest
+                = assets::readArtwork(assets::kCrest, QSizeF(width * ratio, sizes().crestHeight * ratio).toSize());
             crest.setDevicePixelRatio(ratio);
-            painter.drawImage(QRectF(centre.x() - width / 2, centre.y() - kCrestHeight / 2.0, width, kCrestHeight),
-                              crest);
+            painter.drawImage(
+                QRectF(centre.x() - width / 2, centre.y() - sizes().crestHeight / 2.0, width, sizes().crestHeight),
+                crest);
         }
     }
     m_layersCacheKey = key;
@@ -262,8 +271,9 @@ void ConnectButton::paintContent(QPainter &painter, const QRect &dirty)
             painter.setRenderHint(QPainter::Antialiasing);
             painter.translate(QRectF(tap).center());
             painter.rotate(45);
-            painter.fillRect(QRectF(-kOuterSide / 2, -kOuterSide / 2, kOuterSide, kOuterSide),
-                             replaceAlpha(look.frame, layer));
+            painter.fillRect(
+                QRectF(-sizes().outerSide / 2, -sizes().outerSide / 2, sizes().outerSide, sizes().outerSide),
+                replaceAlpha(look.frame, layer));
             painter.restore();
         }
         painter.drawPixmap(tap.topLeft(), _layers(m_state, look.frame, ratio));

@@ -24,18 +24,6 @@ class ConnectButton : public PressableButton {
     Q_OBJECT
 
 public:
-    static constexpr int kTapSide = 190;
-    static constexpr qreal kOuterSide = 134.349; // diagonal 190
-    static constexpr qreal kOuterStroke = 2;
-    static constexpr qreal kInnerSide = 99.41826; // diagonal 140.6
-    static constexpr qreal kInnerStroke = 1;
-    static constexpr qreal kInnerOpacity = 0.28;
-    static constexpr int kCrestHeight = 72;
-    static constexpr int kIconSize = 60;
-    static constexpr double kGlowBase = 0.10;
-    static constexpr double kGlowBreath = 0.14;
-    static constexpr int kLabelGap = 14;
-    static constexpr int kLabelHeight = 20;
     static constexpr std::chrono::milliseconds kBreatheHalf{1800};
     // A breath moves the glow's centre opacity through 2 × 36 levels of 1/255;
     // it does so in 36 steps of two levels, each changing a pixel by less

@@ -5,6 +5,7 @@
 #include "ui/screens/home/card_painting.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/icon.h"
 #include "ui/theme/theme_context.h"
 
@@ -14,6 +15,11 @@
 namespace morva {
 
 namespace {
+
+const ErrorBannerMetrics &sizes()
+{
+    return controlMetrics().errorBanner;
+}
 
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
 
@@ -48,17 +54,17 @@ QString ErrorBanner::message() const
 
 QRect ErrorBanner::_textRect(int width) const
 {
-    const int left = kPaddingHorizontal + kIconSize + kIconToText;
-    const int textWidth = qMax(1, width - left - kPaddingHorizontal);
+    const int left = sizes().paddingHorizontal + sizes().iconSize + sizes().iconToText;
+    const int textWidth = qMax(1, width - left - sizes().paddingHorizontal);
     const QRect bounds
         = QFontMetrics(messageFont(this)).boundingRect(QRect(0, 0, textWidth, 10000), kTextFlags, message());
-    const int height = qMax(kIconSize, bounds.height());
-    return QRect(left, kPaddingVertical, textWidth, height);
+    const int height = qMax(sizes().iconSize, bounds.height());
+    return QRect(left, sizes().paddingVertical, textWidth, height);
 }
 
 int ErrorBanner::heightForWidth(int width) const
 {
-    return _textRect(width).height() + 2 * kPaddingVertical;
+    return _textRect(width).height() + 2 * sizes().paddingVertical;
 }
 
 QSize ErrorBanner::sizeHint() const
@@ -79,12 +85,15 @@ void ErrorBanner::changeEvent(QEvent *event)
 void ErrorBanner::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintCard(painter, rect(), replaceAlpha(accent::red, kFillOpacity), replaceAlpha(accent::red, kOutlineOpacity));
+    paintCard(painter, rect(), replaceAlpha(accent::red, sizes().fillOpacity),
+              replaceAlpha(accent::red, sizes().outlineOpacity));
     painter.setRenderHint(QPainter::Antialiasing);
 
     const QRect text = _textRect(width());
     paintIcon(painter, IconName::Alert,
-              QRectF(kPaddingHorizontal, text.center().y() + 0.5 - kIconSize / 2.0, kIconSize, kIconSize), accent::red);
+              QRectF(sizes().paddingHorizontal, text.center().y() + 0.5 - sizes().iconSize / 2.0, sizes().iconSize,
+                     sizes().iconSize),
+              accent::red);
     painter.setFont(messageFont(this));
     painter.setPen(accent::red);
     painter.drawText(text, kTextFlags, message());

@@ -10,13 +10,6 @@ class ErrorBanner : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kPaddingHorizontal = 14;
-    static constexpr int kPaddingVertical = 12;
-    static constexpr int kIconSize = 20;
-    static constexpr int kIconToText = 10;
-    static constexpr double kFillOpacity = 0.10;
-    static constexpr double kOutlineOpacity = 0.30;
-
     explicit ErrorBanner(QWidget *parent = nullptr);
 
     // The error code; the sentence follows the current language.

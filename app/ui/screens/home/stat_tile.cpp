@@ -3,6 +3,7 @@
 #include "ui/l10n/app_localizations.h"
 #include "ui/screens/home/card_painting.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/theme_context.h"
 
 #include <QEvent>
@@ -10,6 +11,11 @@
 namespace morva {
 
 namespace {
+
+const StatTileMetrics &sizes()
+{
+    return controlMetrics().statTile;
+}
 
 QFont valueFont(const QWidget *widget)
 {
@@ -49,7 +55,9 @@ QString StatTile::label() const
 
 QSize StatTile::sizeHint() const
 {
-    return {100, 2 * kPaddingVertical + kIconSize + kIconToValue + kValueHeight + kValueToLabel + kLabelHeight};
+    return {100,
+            2 * sizes().paddingVertical + sizes().iconSize + sizes().iconToValue + sizes().valueHeight
+                + sizes().valueToLabel + sizes().labelHeight};
 }
 
 QSize StatTile::minimumSizeHint() const
@@ -76,20 +84,21 @@ void StatTile::paintEvent(QPaintEvent *)
     paintCard(painter, rect(), palette.surface, palette.border);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    int y = kPaddingVertical;
-    paintIcon(painter, m_icon, QRectF((width() - kIconSize) / 2.0, y, kIconSize, kIconSize), accent::violet);
-    y += kIconSize + kIconToValue;
+    int y = sizes().paddingVertical;
+    paintIcon(painter, m_icon, QRectF((width() - sizes().iconSize) / 2.0, y, sizes().iconSize, sizes().iconSize),
+              accent::violet);
+    y += sizes().iconSize + sizes().iconToValue;
 
     const QRect inner(4, 0, width() - 8, 0);
     painter.setFont(valueFont(this));
     painter.setPen(palette.textPrimary);
-    painter.drawText(QRect(inner.left(), y, inner.width(), kValueHeight), Qt::AlignCenter | Qt::TextSingleLine,
+    painter.drawText(QRect(inner.left(), y, inner.width(), sizes().valueHeight), Qt::AlignCenter | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(m_value, Qt::ElideRight, inner.width()));
-    y += kValueHeight + kValueToLabel;
+    y += sizes().valueHeight + sizes().valueToLabel;
 
     painter.setFont(labelFont(this));
     painter.setPen(palette.textMuted);
-    painter.drawText(QRect(inner.left(), y, inner.width(), kLabelHeight), Qt::AlignCenter | Qt::TextSingleLine,
+    painter.drawText(QRect(inner.left(), y, inner.width(), sizes().labelHeight), Qt::AlignCenter | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(label(), Qt::ElideRight, inner.width()));
 }
 

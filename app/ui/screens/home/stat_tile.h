@@ -18,13 +18,6 @@ class StatTile : public QWidget {
 public:
     using LabelText = std::function<QString(const AppLocalizations &)>;
 
-    static constexpr int kPaddingVertical = 14;
-    static constexpr int kIconSize = 18;
-    static constexpr int kIconToValue = 8;
-    static constexpr int kValueHeight = 20;
-    static constexpr int kValueToLabel = 2;
-    static constexpr int kLabelHeight = 15;
-
     // The label is read in the current language whenever it is drawn.
     StatTile(IconName icon, LabelText label, QWidget *parent = nullptr);
 

@@ -9,6 +9,7 @@
 #include "ui/screens/home/connection_look.h"
 #include "ui/screens/home/server_display.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/icon.h"
 #include "ui/theme/theme_context.h"
 
@@ -21,6 +22,11 @@
 namespace morva {
 
 namespace {
+
+const StatusCardMetrics &sizes()
+{
+    return controlMetrics().statusCard;
+}
 
 constexpr int kIconToCaption = 8;
 constexpr int kCaptionToValue = 12;
@@ -74,9 +80,9 @@ StatusCard::StatusCard(QWidget *parent)
 
 int StatusCard::_heightFor(VpnState state) const
 {
-    int height = 2 * kPaddingVertical + kRowHeight;
+    int height = 2 * sizes().paddingVertical + sizes().rowHeight;
     if (state == VpnState::connected)
-        height += 2 * kRuleGap + 1 + kServerRowHeight;
+        height += 2 * sizes().ruleGap + 1 + sizes().serverRowHeight;
     return height;
 }
 
@@ -138,7 +144,7 @@ QColor StatusCard::_targetOutline() const
 {
     if (m_state != VpnState::connected)
         return colors(this).border;
-    return replaceAlpha(accent::violet, kConnectedOutlineOpacity);
+    return replaceAlpha(accent::violet, sizes().connectedOutlineOpacity);
 }
 
 QColor StatusCard::outlineColour() const
@@ -153,13 +159,14 @@ QRect StatusCard::durationRect() const
     if (m_duration.isEmpty())
         return {};
     const int textWidth = QFontMetrics(durationFont(this)).horizontalAdvance(m_duration) + 2;
-    return QRect(width() - kPaddingHorizontal - textWidth, kPaddingVertical, textWidth, kRowHeight);
+    return QRect(width() - sizes().paddingHorizontal - textWidth, sizes().paddingVertical, textWidth,
+                 sizes().rowHeight);
 }
 
 QRect StatusCard::serverRowRect() const
 {
-    const int top = kPaddingVertical + kRowHeight + 2 * kRuleGap + 1;
-    return QRect(kPaddingHorizontal, top, width() - 2 * kPaddingHorizontal, kServerRowHeight);
+    const int top = sizes().paddingVertical + sizes().rowHeight + 2 * sizes().ruleGap + 1;
+    return QRect(sizes().paddingHorizontal, top, width() - 2 * sizes().paddingHorizontal, sizes().serverRowHeight);
 }
 
 QSize StatusCard::sizeHint() const
@@ -169,8 +176,8 @@ QSize StatusCard::sizeHint() const
 
 void StatusCard::_placeRule()
 {
-    m_rule->setGeometry(kPaddingHorizontal, kPaddingVertical + kRowHeight + kRuleGap, width() - 2 * kPaddingHorizontal,
-                        1);
+    m_rule->setGeometry(sizes().paddingHorizontal, sizes().paddingVertical + sizes().rowHeight + sizes().ruleGap,
+                        width() - 2 * sizes().paddingHorizontal, 1);
 }
 
 void StatusCard::resizeEvent(QResizeEvent *event)
@@ -196,10 +203,12 @@ void StatusCard::paintEvent(QPaintEvent *)
     paintCard(painter, rect(), palette.surface, outlineColour());
     painter.setRenderHint(QPainter::Antialiasing);
 
-    const QRect row(kPaddingHorizontal, kPaddingVertical, width() - 2 * kPaddingHorizontal, kRowHeight);
+    const QRect row(sizes().paddingHorizontal, sizes().paddingVertical, width() - 2 * sizes().paddingHorizontal,
+                    sizes().rowHeight);
     painter.setPen(Qt::NoPen);
     painter.setBrush(look.dot);
-    painter.drawEllipse(QRectF(row.left(), row.center().y() + 0.5 - kDotSize / 2.0, kDotSize, kDotSize));
+    painter.drawEllipse(
+        QRectF(row.left(), row.center().y() + 0.5 - sizes().dotSize / 2.0, sizes().dotSize, sizes().dotSize));
 
     int textRight = row.right();
     if (!m_duration.isEmpty()) {
@@ -207,10 +216,10 @@ void StatusCard::paintEvent(QPaintEvent *)
         painter.setFont(durationFont(this));
         painter.setPen(palette.textSecondary);
         painter.drawText(duration, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, m_duration);
-        textRight = duration.left() - kDotGap;
+        textRight = duration.left() - sizes().dotGap;
     }
-    const QRect text(row.left() + kDotSize + kDotGap, row.top(), textRight - row.left() - kDotSize - kDotGap + 1,
-                     kRowHeight);
+    const QRect text(row.left() + sizes().dotSize + sizes().dotGap, row.top(),
+                     textRight - row.left() - sizes().dotSize - sizes().dotGap + 1, sizes().rowHeight);
     painter.setFont(statusFont(this));
     painter.setPen(look.textColour);
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -219,8 +228,8 @@ void StatusCard::paintEvent(QPaintEvent *)
     if (!look.connected)
         return;
     const QRect server = serverRowRect();
-    const QRectF icon(server.left(), server.center().y() + 0.5 - kServerIconSize / 2.0, kServerIconSize,
-                      kServerIconSize);
+    const QRectF icon(server.left(), server.center().y() + 0.5 - sizes().serverIconSize / 2.0, sizes().serverIconSize,
+                      sizes().serverIconSize);
     paintIcon(painter, IconName::Server, icon, palette.textMuted);
 
     const QString caption = l10n.homeStatusServerCaption();

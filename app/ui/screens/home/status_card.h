@@ -20,15 +20,6 @@ class StatusCard : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kPaddingHorizontal = 18;
-    static constexpr int kPaddingVertical = 16;
-    static constexpr int kRowHeight = 22;
-    static constexpr int kDotSize = 8;
-    static constexpr int kDotGap = 10;
-    static constexpr int kRuleGap = 14;
-    static constexpr int kServerRowHeight = 20;
-    static constexpr int kServerIconSize = 16;
-    static constexpr double kConnectedOutlineOpacity = 0.45;
     static constexpr std::chrono::milliseconds kDecorationChange{400};
 
     explicit StatusCard(QWidget *parent = nullptr);

@@ -4,6 +4,7 @@
 #include "ui/screens/home/connection_look.h"
 #include "ui/screens/home/server_display.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/theme_context.h"
 
 #include <QEvent>
@@ -12,6 +13,11 @@
 namespace morva {
 
 namespace {
+
+const StatusLineMetrics &sizes()
+{
+    return controlMetrics().statusLine;
+}
 
 QFont serverFont(const QWidget *widget)
 {
@@ -29,7 +35,8 @@ StatusLine::StatusLine(QWidget *parent) : QWidget(parent)
 
 int StatusLine::_heightFor(VpnState state) const
 {
-    return state == VpnState::connected ? kRowHeight + kRowToServer + kServerHeight : kRowHeight;
+    return state == VpnState::connected ? sizes().rowHeight + sizes().rowToServer + sizes().serverHeight
+                                        : sizes().rowHeight;
 }
 
 void StatusLine::setContent(VpnState state, const std::optional<QString> &serverName)
@@ -82,24 +89,26 @@ void StatusLine::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(appTheme(this)->font(look.textRole));
     const QFontMetrics metrics = painter.fontMetrics();
-    const int available = width() - (look.icon ? kIconSize + kIconToText : 0);
+    const int available = width() - (look.icon ? sizes().iconSize + sizes().iconToText : 0);
     const QString text = metrics.elidedText(look.text, Qt::ElideRight, available);
     const int textWidth = metrics.horizontalAdvance(text);
-    const int rowWidth = textWidth + (look.icon ? kIconSize + kIconToText : 0);
+    const int rowWidth = textWidth + (look.icon ? sizes().iconSize + sizes().iconToText : 0);
     int x = (width() - rowWidth) / 2;
     if (look.icon) {
-        paintIcon(painter, *look.icon, QRectF(x, (kRowHeight - kIconSize) / 2.0, kIconSize, kIconSize), look.colour);
-        x += kIconSize + kIconToText;
+        paintIcon(painter, *look.icon,
+                  QRectF(x, (sizes().rowHeight - sizes().iconSize) / 2.0, sizes().iconSize, sizes().iconSize),
+                  look.colour);
+        x += sizes().iconSize + sizes().iconToText;
     }
     painter.setPen(look.colour);
-    painter.drawText(QRect(x, 0, textWidth + 1, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     text);
+    painter.drawText(QRect(x, 0, textWidth + 1, sizes().rowHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
 
     if (!look.showsServer)
         return;
     painter.setFont(serverFont(this));
     painter.setPen(palette.textSecondary);
-    const QRect server(0, kRowHeight + kRowToServer, width(), kServerHeight);
+    const QRect server(0, sizes().rowHeight + sizes().rowToServer, width(), sizes().serverHeight);
     painter.drawText(server, Qt::AlignCenter | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(serverText(), Qt::ElideRight, server.width()));
 }

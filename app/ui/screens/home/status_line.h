@@ -14,12 +14,6 @@ class StatusLine : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kRowHeight = 24;
-    static constexpr int kIconSize = 18;
-    static constexpr int kIconToText = 8;
-    static constexpr int kRowToServer = 6;
-    static constexpr int kServerHeight = 20;
-
     explicit StatusLine(QWidget *parent = nullptr);
 
     void setContent(VpnState state, const std::optional<QString> &serverName);

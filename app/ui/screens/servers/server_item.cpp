@@ -2,6 +2,7 @@
 
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/icon.h"
 #include "ui/theme/theme_context.h"
 
@@ -14,6 +15,11 @@ namespace morva {
 
 namespace {
 
+const ServerItemMetrics &sizes()
+{
+    return controlMetrics().serverItem;
+}
+
 // Colour emoji are scaled from large bitmaps, which is slow to repeat on every
 // frame of a scrolling list. A subscription uses a handful of flags (there are
 // at most 26 × 26 regional-indicator pairs), so each is drawn once per pixel ratio.
@@ -24,14 +30,13 @@ QPixmap flagPixmap(const QString &flag, qreal ratio)
     if (const auto found = cache.constFind(key); found != cache.constEnd())
         return *found;
 
-    const int side = qRound(ServerItem::kFlagSlot * ratio);
+    const int side = qRound(sizes().flagSlot * ratio);
     QPixmap pixmap(side, side);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setFont(ServerItem::flagFont());
-    painter.drawText(QRect(0, 0, ServerItem::kFlagSlot, ServerItem::kFlagSlot), Qt::AlignCenter | Qt::TextSingleLine,
-                     flag);
+    painter.drawText(QRect(0, 0, sizes().flagSlot, sizes().flagSlot), Qt::AlignCenter | Qt::TextSingleLine, flag);
     painter.end();
     cache.insert(key, pixmap);
     return pixmap;
@@ -48,7 +53,7 @@ QFont ServerItem::flagFont()
 {
     static const QFont font = [] {
         QFont emoji(QStringLiteral("Noto Color Emoji"));
-        emoji.setPixelSize(kFlagFontSize);
+        emoji.setPixelSize(sizes().flagFontSize);
         return emoji;
     }();
     return font;
@@ -56,16 +61,16 @@ QFont ServerItem::flagFont()
 
 QRect ServerItem::delayRect(const QRect &row) const
 {
-    int right = row.right() + 1 - kPaddingHorizontal;
+    int right = row.right() + 1 - sizes().paddingHorizontal;
     if (selected)
-        right -= kCheckSize + kLabelToCheck;
-    return QRect(right - kDelayWidth, row.top(), kDelayWidth, row.height());
+        right -= sizes().checkSize + sizes().labelToCheck;
+    return QRect(right - sizes().delayWidth, row.top(), sizes().delayWidth, row.height());
 }
 
 QRect ServerItem::labelRect(const QRect &row) const
 {
-    const int left = row.left() + kPaddingHorizontal + kFlagSlot + kSlotToLabel;
-    const int right = delayRect(row).left() - kLabelToDelay;
+    const int left = row.left() + sizes().paddingHorizontal + sizes().flagSlot + sizes().slotToLabel;
+    const int right = delayRect(row).left() - sizes().labelToDelay;
     return QRect(left, row.top(), qMax(0, right - left), row.height());
 }
 
@@ -73,12 +78,13 @@ void ServerItem::paint(QPainter &painter, const QRect &row, const AppTheme &them
 {
     const AppColors &colors = theme.colors();
     painter.save();
-    const QRect slot(row.left() + kPaddingHorizontal, row.top() + (row.height() - kFlagSlot) / 2, kFlagSlot, kFlagSlot);
+    const QRect slot(row.left() + sizes().paddingHorizontal, row.top() + (row.height() - sizes().flagSlot) / 2,
+                     sizes().flagSlot, sizes().flagSlot);
     if (!flag.isEmpty()) {
         painter.drawPixmap(slot.topLeft(), flagPixmap(flag, painter.device()->devicePixelRatioF()));
     } else {
-        const QRectF globe(slot.center().x() + 0.5 - kGlobeSize / 2.0, slot.center().y() + 0.5 - kGlobeSize / 2.0,
-                           kGlobeSize, kGlobeSize);
+        const QRectF globe(slot.center().x() + 0.5 - sizes().globeSize / 2.0,
+                           slot.center().y() + 0.5 - sizes().globeSize / 2.0, sizes().globeSize, sizes().globeSize);
         paintIcon(painter, IconName::Globe, globe, colors.textMuted);
     }
 
@@ -99,8 +105,8 @@ void ServerItem::paint(QPainter &painter, const QRect &row, const AppTheme &them
     }
 
     if (selected) {
-        const QRectF check(row.right() + 1 - kPaddingHorizontal - kCheckSize,
-                           row.top() + (row.height() - kCheckSize) / 2.0, kCheckSize, kCheckSize);
+        const QRectF check(row.right() + 1 - sizes().paddingHorizontal - sizes().checkSize,
+                           row.top() + (row.height() - sizes().checkSize) / 2.0, sizes().checkSize, sizes().checkSize);
         paintIcon(painter, IconName::Check, check, accent::violet);
     }
     painter.restore();

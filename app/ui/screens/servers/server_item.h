@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/theme/control_metrics.h"
+
 #include <QColor>
 #include <QFont>
 #include <QRect>
@@ -17,24 +19,13 @@ class AppTheme;
 // violet check mark when the server is the chosen one.
 // The list's delegate paints it; the row itself holds no state.
 struct ServerItem {
-    static constexpr int kHeight = 60;
-    static constexpr int kPaddingHorizontal = 20;
-    static constexpr int kFlagSlot = 36;
-    static constexpr int kFlagFontSize = 26;
-    static constexpr int kGlobeSize = 24;
-    static constexpr int kSlotToLabel = 14;
-    static constexpr int kCheckSize = 22;
-    static constexpr int kLabelToCheck = 12;
-    static constexpr int kDelayWidth = 84;
-    static constexpr int kLabelToDelay = 8;
-
     QString label; // remarkLabel of the name
     QString flag;  // guessRemarkFlag of the name; empty for none
     bool selected = false;
     QString delayText; // empty: no delay column text
     QColor delayColour;
 
-    // Paints the row into `row` (kHeight high).
+    // Paints the row into `row` (controlMetrics().serverItem.height high).
     void paint(QPainter &painter, const QRect &row, const AppTheme &theme) const;
 
     // The label's rectangle inside `row`, after the flag slot and before the delay.

@@ -7,6 +7,7 @@
 #include "ui/screens/servers/server_list_model.h"
 #include "ui/screens/servers/server_list_view.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/control_metrics.h"
 #include "ui/theme/theme_context.h"
 
 #include <QPainter>
@@ -45,8 +46,8 @@ void ServerListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         painter->save();
         painter->setFont(appTheme(option.widget)->font(TextRole::ListHeading));
         painter->setPen(palette.textMuted);
-        const QRect text = option.rect.adjusted(ServerItem::kPaddingHorizontal, 0, -ServerItem::kPaddingHorizontal,
-                                                -kTitleBottomPadding);
+        const QRect text = option.rect.adjusted(controlMetrics().serverItem.paddingHorizontal, 0,
+                                                -controlMetrics().serverItem.paddingHorizontal, -kTitleBottomPadding);
         painter->drawText(text, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
                           painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, text.width()));
         painter->restore();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/screens/servers/server_item.h"
+#include "ui/theme/control_metrics.h"
 
 #include <QAbstractItemDelegate>
 
@@ -19,7 +20,7 @@ public:
     // One height for every row keeps the layout of thousands of rows cheap:
     // the rule above a server row lies inside the row, and the first server
     // row leaves that line empty.
-    static constexpr int kRowHeight = ServerItem::kHeight + kRuleThickness;
+    static constexpr int kRowHeight = controlMetrics().serverItem.height + kRuleThickness;
     static constexpr int kTitleBottomPadding = 8;
     static constexpr int kRuleInset = 20;
 
