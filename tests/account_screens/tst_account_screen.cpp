@@ -14,6 +14,7 @@
 #include "ui/app/morva_vpn_app.h"
 #include "ui/app/router.h"
 #include "ui/controls/dismiss_area.h"
+#include "ui/controls/filled_button.h"
 #include "ui/controls/modal_overlay.h"
 #include "ui/controls/notice_bar.h"
 #include "ui/gallery/scripted_root.h"
@@ -177,8 +178,8 @@ void AccountScreenTest::logOutAsksFirst()
     QCOMPARE(QAccessible::queryAccessibleInterface(dialog)->role(), QAccessible::Dialog);
     QCOMPARE(accessibleName(dialog->confirmButton()), QStringLiteral("Log Out"));
     QCOMPARE(accessibleName(dialog->cancelButton()), QStringLiteral("Cancel"));
-    QCOMPARE(static_cast<AccountButton *>(dialog->confirmButton())->background(), accent::red);
-    QCOMPARE(static_cast<AccountButton *>(dialog->confirmButton())->foreground(), QColor(Qt::white));
+    QCOMPARE(static_cast<FilledButton *>(dialog->confirmButton())->background(), accent::red);
+    QCOMPARE(static_cast<FilledButton *>(dialog->confirmButton())->foreground(), QColor(Qt::white));
 
     if (action == u"cancel")
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
@@ -236,8 +237,9 @@ void AccountScreenTest::webPagesOpenInTheBrowser()
     AccountScreen *screen = ui.openAccount();
     QVERIFY(screen);
 
-    QTest::mouseClick(button == u"upgrade" ? screen->upgradeButton() : screen->changePasswordButton(),
-                      Qt::LeftButton);
+    QAbstractButton *pressed = button == u"upgrade" ? static_cast<QAbstractButton *>(screen->upgradeButton())
+                                                    : screen->changePasswordButton();
+    QTest::mouseClick(pressed, Qt::LeftButton);
     QTRY_COMPARE(ui.root.urlOpener.opened.size(), 1);
     const QUrl opened = ui.root.urlOpener.opened.first();
     if (expectedPath.isEmpty()) {
@@ -432,8 +434,8 @@ void AccountScreenTest::buttonsAreNamedAndReachableByKeyboard()
     ui.app->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(ui.app.get()));
 
-    const QList<AccountButton *> buttons{screen->upgradeButton(), screen->changePasswordButton(),
-                                         screen->logOutButton()};
+    const QList<QAbstractButton *> buttons{screen->upgradeButton(), screen->changePasswordButton(),
+                                           screen->logOutButton()};
     const QStringList names{"Upgrade Plan", "Change Password", "Log Out"};
     for (int i = 0; i < buttons.size(); ++i) {
         QCOMPARE(accessibleName(buttons[i]), names[i]);

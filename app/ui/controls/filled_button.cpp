@@ -1,6 +1,7 @@
 #include "ui/controls/filled_button.h"
 
 #include "ui/animation/animation.h"
+#include "ui/controls/button_content.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/control_metrics.h"
 #include "ui/theme/theme_context.h"
@@ -23,19 +24,12 @@ constexpr double kLongestArc = 270.0;
 
 } // namespace
 
-FilledButton::FilledButton(QWidget *parent)
+FilledButton::FilledButton(QWidget *parent, Tone tone)
     : PressableButton(parent)
     , m_spin(new Animation(kCycle, Animation::Repeat::Forever, this))
+    , m_tone(tone)
 {
     connect(m_spin, &Animation::valueChanged, this, [this] { update(); });
-}
-
-void FilledButton::setLabel(const QString &label)
-{
-    setText(label);
-    setAccessibleName(label);
-    updateGeometry();
-    update();
 }
 
 void FilledButton::setBusy(bool busy)
@@ -50,31 +44,50 @@ void FilledButton::setBusy(bool busy)
     update();
 }
 
+void FilledButton::setIcon(std::optional<IconName> icon)
+{
+    m_icon = icon;
+    updateGeometry();
+    update();
+}
+
+QColor FilledButton::foreground() const
+{
+    const ButtonStyle &style = appTheme(this)->components().filledButton;
+    if (!isEnabled())
+        return style.disabledForeground;
+    return m_tone == Tone::danger ? accent::onAccent : style.foreground;
+}
+
+QColor FilledButton::background() const
+{
+    const ButtonStyle &style = appTheme(this)->components().filledButton;
+    if (!isEnabled())
+        return style.disabledBackground;
+    return m_tone == Tone::danger ? accent::red : style.background;
+}
+
 QSize FilledButton::sizeHint() const
 {
     const ButtonStyle &style = appTheme(this)->components().filledButton;
-    const QFontMetrics metrics(style.label);
-    return {metrics.horizontalAdvance(text()) + style.padding.left() + style.padding.right(),
-            metrics.height() + style.padding.top() + style.padding.bottom()};
+    const int content = buttonContentWidth(ButtonContent{m_icon, text(), style.label, {}});
+    return {content + style.padding.left() + style.padding.right(),
+            QFontMetrics(style.label).height() + style.padding.top() + style.padding.bottom()};
 }
 
 void FilledButton::paintContent(QPainter &painter, const QRect &)
 {
-    const ButtonStyle &style = appTheme(this)->components().filledButton;
-    const bool enabled = isEnabled();
-    const QColor foreground = enabled ? style.foreground : style.disabledForeground;
-    painter.fillRect(rect(), enabled ? style.background : style.disabledBackground);
-    painter.fillRect(rect(), replaceAlpha(foreground, stateLayerOpacity()));
+    const QColor fg = foreground();
+    painter.fillRect(rect(), background());
+    painter.fillRect(rect(), replaceAlpha(fg, stateLayerOpacity()));
     if (m_busy) {
-        paintSpinner(painter, foreground);
+        paintSpinner(painter, fg);
         return;
     }
-    painter.setFont(style.label);
-    painter.setPen(foreground);
-    const int inset = controlMetrics().filledButton.labelInset;
-    const QRect inner = rect().adjusted(inset, 0, -inset, 0);
-    painter.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(text(), Qt::ElideRight, inner.width()));
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ButtonStyle &style = appTheme(this)->components().filledButton;
+    paintButtonContent(painter, rect(), ButtonContent{m_icon, text(), style.label, fg},
+                       controlMetrics().filledButton.labelInset);
 }
 
 void FilledButton::paintSpinner(QPainter &painter, const QColor &colour) const

@@ -14,14 +14,6 @@ LinkButton::LinkButton(QWidget *parent, Look look) : PressableButton(parent), m_
     setFont(labelFont());
 }
 
-void LinkButton::setLabel(const QString &label)
-{
-    setText(label);
-    setAccessibleName(label);
-    updateGeometry();
-    update();
-}
-
 void LinkButton::setLeadingIcon(std::optional<IconName> icon)
 {
     m_icon = icon;

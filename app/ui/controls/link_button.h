@@ -19,7 +19,6 @@ public:
 
     explicit LinkButton(QWidget *parent = nullptr, Look look = Look::link);
 
-    void setLabel(const QString &label);
     void setLeadingIcon(std::optional<IconName> icon);
 
     QSize sizeHint() const override;

@@ -21,6 +21,14 @@ PressableButton::PressableButton(QWidget *parent) : QAbstractButton(parent)
     morva::setAccessibleRole(this, QAccessible::Button);
 }
 
+void PressableButton::setLabel(const QString &label)
+{
+    setText(label);
+    setAccessibleName(label);
+    updateGeometry();
+    update();
+}
+
 void PressableButton::setAccessibleRole(QAccessible::Role role)
 {
     morva::setAccessibleRole(this, role);

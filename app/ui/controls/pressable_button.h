@@ -26,6 +26,8 @@ public:
     bool showsKeyboardFocus() const { return m_keyboardFocus && hasFocus(); }
 
     void setAccessibleRole(QAccessible::Role role);
+    // Shows `label` and makes it the accessible name.
+    void setLabel(const QString &label);
 
     // Paints the focus ring of `theme` along the inside of `area`.
     static void paintFocusRing(QPainter &painter, const QRectF &area, const AppTheme &theme);

@@ -6,6 +6,12 @@
 
 namespace morva {
 
+// An icon beside a button's label.
+struct ButtonContentMetrics {
+    int iconSize = 19;
+    int iconGap = 10;
+};
+
 struct FilledButtonMetrics {
     int spinnerSize = 22;
     double spinnerStroke = 2.5;
@@ -45,8 +51,6 @@ struct ServerCardMetrics {
 };
 
 struct AccountButtonMetrics {
-    int iconSize = 19;
-    int iconGap = 10;
     // Inside the text look, and inside the other looks.
     int textLookPadding = 12;
     int padding = 16;
@@ -230,6 +234,7 @@ struct ServerItemMetrics {
 };
 
 struct ControlMetrics {
+    ButtonContentMetrics buttonContent;
     FilledButtonMetrics filledButton;
     LinkMetrics link;
     NavigationEntryMetrics navigationEntry;

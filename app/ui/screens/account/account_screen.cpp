@@ -10,6 +10,7 @@
 #include "ui/app/router.h"
 #include "ui/app/screen_table.h"
 #include "ui/controls/diamond_icon.h"
+#include "ui/controls/filled_button.h"
 #include "ui/controls/hairline.h"
 #include "ui/controls/morva_app_bar.h"
 #include "ui/controls/notice_bar.h"
@@ -103,7 +104,10 @@ AccountScreen::AccountScreen(ScreenContext &context, QWidget *parent, AccountScr
     column->addWidget(buildTrafficPanel());
     column->addSpacing(kPanelsToButtons);
 
-    m_upgrade = new AccountButton(AccountButton::Look::filled, IconName::ArrowTopRight, kButtonHeight, content);
+    m_upgrade = new FilledButton(content);
+    m_upgrade->setIcon(IconName::ArrowTopRight);
+    m_upgrade->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_upgrade->setFixedHeight(kButtonHeight);
     m_changePassword = new AccountButton(AccountButton::Look::outlined, IconName::LockOutline, kButtonHeight, content);
     m_logOut = new AccountButton(AccountButton::Look::outlinedDanger, IconName::Logout, kButtonHeight, content);
     column->addWidget(m_upgrade);
@@ -221,15 +225,9 @@ void AccountScreen::retranslate()
     m_appBar->setTitle(texts.accountTitle());
     m_endDateLabel->setTextIfChanged(texts.accountEndDate());
     m_bandwidthLabel->setTextIfChanged(texts.accountBandwidth());
-    const std::pair<AccountButton *, QString> buttons[] = {
-        {m_upgrade, texts.accountUpgradePlan()},
-        {m_changePassword, texts.accountChangePassword()},
-        {m_logOut, texts.accountLogOut()},
-    };
-    for (const auto &[button, label] : buttons) {
-        button->setText(label);
-        button->setAccessibleName(label);
-    }
+    m_upgrade->setLabel(texts.accountUpgradePlan());
+    m_changePassword->setLabel(texts.accountChangePassword());
+    m_logOut->setLabel(texts.accountLogOut());
     redraw();
 }
 

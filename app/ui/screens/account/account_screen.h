@@ -18,6 +18,7 @@ class QShortcut;
 namespace morva {
 
 class AccountButton;
+class FilledButton;
 class AccountPanel;
 class AuthProvider;
 class AvatarSquare;
@@ -64,7 +65,7 @@ public:
     bool isRefreshing() const { return m_refreshing; }
 
     const AccountValues &values() const { return m_values; }
-    AccountButton *upgradeButton() const { return m_upgrade; }
+    FilledButton *upgradeButton() const { return m_upgrade; }
     AccountButton *changePasswordButton() const { return m_changePassword; }
     AccountButton *logOutButton() const { return m_logOut; }
     AvatarSquare *avatar() const { return m_avatar; }
@@ -108,7 +109,7 @@ private:
     ThemedLabel *m_bandwidthLabel = nullptr;
     ThemedLabel *m_bandwidth = nullptr;
     UsageBar *m_usage = nullptr;
-    AccountButton *m_upgrade = nullptr;
+    FilledButton *m_upgrade = nullptr;
     AccountButton *m_changePassword = nullptr;
     AccountButton *m_logOut = nullptr;
     RefreshIndicator *m_indicator = nullptr;

@@ -3,6 +3,7 @@
 #include "ui/controls/accessibility.h"
 #include "ui/controls/themed_label.h"
 #include "ui/l10n/app_localizations.h"
+#include "ui/controls/filled_button.h"
 #include "ui/screens/account/account_button.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/control_metrics.h"
@@ -43,7 +44,8 @@ LogoutCard::LogoutCard(QWidget *parent) : QWidget(parent)
     m_message->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_message->setWordWrap(true);
     m_cancel = new AccountButton(AccountButton::Look::text, std::nullopt, sizes().buttonHeight, this);
-    m_confirm = new AccountButton(AccountButton::Look::filledDanger, std::nullopt, sizes().buttonHeight, this);
+    m_confirm = new FilledButton(this, FilledButton::Tone::danger);
+    m_confirm->setFixedHeight(sizes().buttonHeight);
     m_cancel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_confirm->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
@@ -82,14 +84,10 @@ void LogoutCard::retranslate()
     const AppLocalizations &texts = AppLocalizations::of(this);
     m_title->setTextIfChanged(texts.accountLogOut());
     m_message->setTextIfChanged(texts.accountLogOutQuestion());
-    m_cancel->setText(texts.accountCancel());
-    m_cancel->setAccessibleName(texts.accountCancel());
-    m_confirm->setText(texts.accountLogOut());
-    m_confirm->setAccessibleName(texts.accountLogOut());
+    m_cancel->setLabel(texts.accountCancel());
+    m_confirm->setLabel(texts.accountLogOut());
     setAccessibleName(texts.accountLogOut());
     setAccessibleDescription(texts.accountLogOutQuestion());
-    m_cancel->updateGeometry();
-    m_confirm->updateGeometry();
     updateGeometry();
 }
 

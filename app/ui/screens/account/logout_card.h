@@ -12,6 +12,7 @@ class QAbstractButton;
 namespace morva {
 
 class AccountButton;
+class FilledButton;
 class ThemedLabel;
 
 // The question before signing out, in the theme's dialog look: "Cancel"
@@ -35,7 +36,7 @@ private:
     ThemedLabel *m_title;
     ThemedLabel *m_message;
     AccountButton *m_cancel;
-    AccountButton *m_confirm;
+    FilledButton *m_confirm;
 };
 
 // The overlay around the card: a fixed barrier, no transition.
