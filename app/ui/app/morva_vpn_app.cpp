@@ -28,7 +28,10 @@ MorvaVPNApp::MorvaVPNApp(RootScope &scope, RootOptions options, QWidget *parent)
     , m_options(std::move(options))
 {
     setObjectName(QStringLiteral("MorvaVPNApp"));
-    m_motion = new Motion(m_options.ticker, m_options.scheduler.get(), this);
+    // The process's one ticker and the event loop's timers, unless a test brings its own.
+    Motion &shared = Motion::application();
+    m_motion = new Motion(m_options.ticker != nullptr ? m_options.ticker : &shared.ticker(),
+                          m_options.scheduler ? m_options.scheduler.get() : &shared.scheduler(), this);
     setMotion(this, m_motion);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
