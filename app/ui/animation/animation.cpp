@@ -135,11 +135,16 @@ void Animation::updateAttachment()
             m_ticker->detach(this);
         }
         m_elapsedBefore = 0;
-        // Painted still even when the value was 0 already.
         m_value = 0.0;
-        emit valueChanged(m_value);
+        // Once on holding still, also when the value was 0 already: the
+        // owner may paint stillness differently.
+        if (!m_stillReported) {
+            m_stillReported = true;
+            emit valueChanged(m_value);
+        }
         return;
     }
+    m_stillReported = false;
     const bool advance = isAdvancing();
     if (advance == m_attached)
         return;

@@ -90,6 +90,7 @@ private:
     QMetaObject::Connection m_reducedConnection;
     WidgetActivity *m_activity = nullptr;
     bool m_runsUnderReducedMotion = false;
+    bool m_stillReported = false;
 
     bool m_running = false;
     bool m_attached = false;
