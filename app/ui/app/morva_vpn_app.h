@@ -23,7 +23,7 @@ class ToolkitTranslations;
 
 struct RootOptions {
     // The timers and the animation ticker of the whole interface (its
-    // Motion); the event loop's timers and a steady clock when none is given.
+    // Motion); the application's Motion lends its own when none is given.
     std::shared_ptr<Scheduler> scheduler;
     AnimationTicker *ticker = nullptr;
     std::chrono::milliseconds splashMinimum{1500};
