@@ -51,11 +51,8 @@ struct ServerCardMetrics {
 };
 
 struct AccountButtonMetrics {
-    // Inside the text look, and inside the other looks.
-    int textLookPadding = 12;
+    // Kept free inside, and left on either side of the content by the natural width.
     int padding = 16;
-    // What the natural width leaves on either side of the content.
-    int textLookRoom = 12;
     int room = 24;
     double dangerOutlineOpacity = 0.55;
 };

@@ -20,35 +20,26 @@ AccountButton::AccountButton(Look look, std::optional<IconName> icon, int height
 
 QFont AccountButton::labelFont() const
 {
-    const std::shared_ptr<const AppTheme> theme = appTheme(this);
-    return m_look == Look::text ? theme->components().textButton.label : theme->components().outlinedButton.label;
+    return appTheme(this)->components().outlinedButton.label;
 }
 
 QColor AccountButton::foreground() const
 {
-    const std::shared_ptr<const AppTheme> theme = appTheme(this);
-    switch (m_look) {
-    case Look::outlined: return theme->components().outlinedButton.foreground;
-    case Look::outlinedDanger: return accent::red;
-    case Look::text: return theme->components().textButton.foreground;
-    }
-    return theme->components().textButton.foreground;
+    if (m_look == Look::outlinedDanger)
+        return accent::red;
+    return appTheme(this)->components().outlinedButton.foreground;
 }
 
 QColor AccountButton::outline() const
 {
-    switch (m_look) {
-    case Look::outlined: return appTheme(this)->components().outlinedButton.border;
-    case Look::outlinedDanger: return replaceAlpha(accent::red, controlMetrics().accountButton.dangerOutlineOpacity);
-    case Look::text: break;
-    }
-    return Qt::transparent;
+    if (m_look == Look::outlinedDanger)
+        return replaceAlpha(accent::red, controlMetrics().accountButton.dangerOutlineOpacity);
+    return appTheme(this)->components().outlinedButton.border;
 }
 
 QSize AccountButton::sizeHint() const
 {
-    const AccountButtonMetrics &sizes = controlMetrics().accountButton;
-    const int room = m_look == Look::text ? sizes.textLookRoom : sizes.room;
+    const int room = controlMetrics().accountButton.room;
     return {buttonContentWidth(ButtonContent{m_icon, text(), labelFont(), {}}) + 2 * room, m_height};
 }
 
@@ -64,15 +55,12 @@ void AccountButton::paintContent(QPainter &painter, const QRect &)
     const QRectF box = rect();
 
     painter.fillRect(box, replaceAlpha(fg, stateLayerOpacity()));
-    if (const QColor line = outline(); line.alpha() > 0) {
-        painter.setPen(QPen(line, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
-    }
+    painter.setPen(QPen(outline(), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
 
-    const AccountButtonMetrics &sizes = controlMetrics().accountButton;
-    const int padding = m_look == Look::text ? sizes.textLookPadding : sizes.padding;
-    paintButtonContent(painter, rect(), ButtonContent{m_icon, text(), labelFont(), fg}, padding);
+    paintButtonContent(painter, rect(), ButtonContent{m_icon, text(), labelFont(), fg},
+                       controlMetrics().accountButton.padding);
 }
 
 } // namespace morva

@@ -7,9 +7,9 @@
 
 namespace morva {
 
-// A button of the account screen and its dialog without a fill: an optional
-// icon, 10 of space and the label, centred, in the theme's outlined or text
-// look (the filled ones are FilledButton). Colours are read from the theme
+// An outlined button of the account screen: an optional icon, 10 of space
+// and the label, centred, in the theme's outlined look or its red variant
+// (the filled one is FilledButton). Colours are read from the theme
 // at paint time, so the button follows theme fades.
 class AccountButton : public PressableButton {
     Q_OBJECT
@@ -18,14 +18,13 @@ public:
     enum class Look {
         outlined,       // the theme's outlined button
         outlinedDanger, // outlined, text and icon error red, outline red at 0.55
-        text,           // the theme's text button
     };
 
     AccountButton(Look look, std::optional<IconName> icon, int height, QWidget *parent = nullptr);
 
     Look look() const { return m_look; }
     QColor foreground() const;
-    QColor outline() const; // transparent when there is none
+    QColor outline() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

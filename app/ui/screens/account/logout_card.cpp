@@ -1,10 +1,10 @@
 #include "ui/screens/account/logout_card.h"
 
 #include "ui/controls/accessibility.h"
+#include "ui/controls/filled_button.h"
+#include "ui/controls/link_button.h"
 #include "ui/controls/themed_label.h"
 #include "ui/l10n/app_localizations.h"
-#include "ui/controls/filled_button.h"
-#include "ui/screens/account/account_button.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/control_metrics.h"
 #include "ui/theme/theme_context.h"
@@ -43,7 +43,8 @@ LogoutCard::LogoutCard(QWidget *parent) : QWidget(parent)
         [](const QWidget *label) { return appTheme(label)->textStyle(TextRole::BodyMedium).colour; }, this);
     m_message->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_message->setWordWrap(true);
-    m_cancel = new AccountButton(AccountButton::Look::text, std::nullopt, sizes().buttonHeight, this);
+    m_cancel = new LinkButton(this, LinkButton::Look::text);
+    m_cancel->setFixedHeight(sizes().buttonHeight);
     m_confirm = new FilledButton(this, FilledButton::Tone::danger);
     m_confirm->setFixedHeight(sizes().buttonHeight);
     m_cancel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

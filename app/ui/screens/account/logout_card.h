@@ -11,7 +11,7 @@ class QAbstractButton;
 
 namespace morva {
 
-class AccountButton;
+class LinkButton;
 class FilledButton;
 class ThemedLabel;
 
@@ -35,7 +35,7 @@ private:
 
     ThemedLabel *m_title;
     ThemedLabel *m_message;
-    AccountButton *m_cancel;
+    LinkButton *m_cancel;
     FilledButton *m_confirm;
 };
 
